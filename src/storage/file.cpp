@@ -1,0 +1,208 @@
+#include "storage/file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace velt {
+
+namespace {
+
+int OpenFlags(FileAccess access, FileDisposition disposition) {
+    int flags = O_CLOEXEC;
+    switch (access) {
+    case FileAccess::Read:
+        flags |= O_RDONLY;
+        break;
+    case FileAccess::Write:
+        flags |= O_WRONLY;
+        break;
+    case FileAccess::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    }
+    // Truncation waits until the lock is held, so that a refused opener destroys nothing.
+    switch (disposition) {
+    case FileDisposition::CreateNew:
+        flags |= O_CREAT | O_EXCL;
+        break;
+    case FileDisposition::CreateAlways:
+    case FileDisposition::OpenAlways:
+        flags |= O_CREAT;
+        break;
+    case FileDisposition::OpenExisting:
+    case FileDisposition::TruncateExisting:
+        break;
+    }
+    return flags;
+}
+
+// 0 when no lock is needed.
+int LockFor(FileAccess access, FileShare share) {
+    const bool othersMayWrite = share == FileShare::Write || share == FileShare::ReadWrite;
+    if (othersMayWrite)
+        return 0;
+    const bool othersMayRead = share == FileShare::Read;
+    if (access == FileAccess::Read && othersMayRead)
+        return LOCK_SH;
+    return LOCK_EX;
+}
+
+} // namespace
+
+TFile::~TFile() {
+    Close();
+}
+
+bool TFile::Fail(int error) {
+    FailedFlag = true;
+    ErrorCode = static_cast<uint32_t>(error);
+    return false;
+}
+
+bool TFile::Succeed() {
+    FailedFlag = false;
+    ErrorCode = 0;
+    return true;
+}
+
+bool TFile::Open(const std::string& fileName, FileAccess access, uint32_t flags,
+                 FileDisposition disposition, FileShare share) {
+    if (IsOpen())
+        return false;
+    ErrorCode = 0;
+    int fd;
+    do {
+        fd = ::open(fileName.c_str(), OpenFlags(access, disposition), 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return Fail(errno);
+    const int lock = LockFor(access, share);
+    if (lock != 0 && ::flock(fd, lock | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return Fail(error);
+    }
+    const bool truncate = disposition == FileDisposition::CreateAlways ||
+                          disposition == FileDisposition::TruncateExisting;
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return Fail(error);
+    }
+    if (flags & FileFlagSequentialScan)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    Handle = fd;
+    return Succeed();
+}
+
+bool TFile::Close() {
+    if (!IsOpen())
+        return false;
+    const int fd = Handle;
+    Handle = -1;
+    // The descriptor is gone even when close reports an error; retrying could close a
+    // descriptor another thread has just been given.
+    if (::close(fd) != 0)
+        return Fail(errno);
+    return Succeed();
+}
+
+bool TFile::Write(const void* buffer, size_t count) {
+    Done = 0;
+    if (!IsOpen() || buffer == nullptr)
+        return Fail(IsOpen() ? EINVAL : EBADF);
+    const char* bytes = static_cast<const char*>(buffer);
+    size_t total = 0;
+    while (total < count) {
+        const ssize_t n = ::write(Handle, bytes + total, count - total);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Done = static_cast<uint32_t>(total);
+            return Fail(errno);
+        }
+        total += static_cast<size_t>(n);
+    }
+    Done = static_cast<uint32_t>(total);
+    return Succeed();
+}
+
+bool TFile::Read(void* buffer, size_t count) {
+    Done = 0;
+    if (!IsOpen() || buffer == nullptr)
+        return Fail(IsOpen() ? EINVAL : EBADF);
+    char* bytes = static_cast<char*>(buffer);
+    size_t total = 0;
+    while (total < count) {
+        const ssize_t n = ::read(Handle, bytes + total, count - total);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Done = static_cast<uint32_t>(total);
+            return Fail(errno);
+        }
+        if (n == 0)
+            break;
+        total += static_cast<size_t>(n);
+    }
+    Done = static_cast<uint32_t>(total);
+    if (total < count)
+        return Fail(0);
+    return Succeed();
+}
+
+bool TFile::Seek(int32_t distance, SeekMethod method) {
+    if (!IsOpen())
+        return Fail(EBADF);
+    const int whence = method == SeekMethod::Begin     ? SEEK_SET
+                       : method == SeekMethod::Current ? SEEK_CUR
+                                                       : SEEK_END;
+    if (::lseek(Handle, distance, whence) < 0)
+        return Fail(errno);
+    return Succeed();
+}
+
+bool TFile::Flush() {
+    if (!IsOpen())
+        return Fail(EBADF);
+    if (::fsync(Handle) != 0)
+        return Fail(errno);
+    return Succeed();
+}
+
+bool TFile::WriteLine(std::string_view text) {
+    // An empty view may carry no buffer at all; zero bytes of a real one still succeed.
+    const bool textWritten = Write(text.empty() ? "" : text.data(), text.size());
+    const uint32_t error = ErrorCode;
+    const bool endWritten = Write("\r\n", 2);
+    if (!textWritten)
+        return Fail(static_cast<int>(error));
+    return endWritten;
+}
+
+bool TFile::ReadLine(char* buffer, size_t size) {
+    if (!IsOpen())
+        return false;
+    if (buffer == nullptr || size < 2) {
+        if (buffer != nullptr && size == 1)
+            buffer[0] = '\0';
+        return Fail(EINVAL);
+    }
+    size_t stored = 0;
+    bool anyRead = false;
+    char c;
+    while (stored < size - 1 && Read(&c, 1)) {
+        anyRead = true;
+        if (c == '\r')
+            continue;
+        if (c == '\n')
+            break;
+        buffer[stored++] = c;
+    }
+    buffer[stored] = '\0';
+    return anyRead;
+}
+
+} // namespace velt

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velt {
+
+// Section names and keys compare without regard to the case of ASCII letters only
+// (C-locale upper-casing), so that bytes 0x80-0xFF are never folded.
+bool SameTextAscii(std::string_view a, std::string_view b);
+
+// One key/value pair of an INI section. An empty key or value stands for "none"; a
+// parameter without a key never matches a lookup.
+class TIniParam {
+public:
+    TIniParam() = default;
+    TIniParam(std::string_view key, std::string_view value) : KeyText(key), ValueText(value) {}
+
+    const std::string& Key() const { return KeyText; }
+    const std::string& Value() const { return ValueText; }
+    void SetKey(std::string_view key) { KeyText = key; }
+    void SetValue(std::string_view value) { ValueText = value; }
+
+    bool IsKey(std::string_view key) const;
+
+private:
+    std::string KeyText;
+    std::string ValueText;
+};
+
+} // namespace velt
