@@ -1,0 +1,188 @@
+#include "records/https_post.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <mutex>
+
+namespace velt {
+namespace {
+
+// A reply larger than this is not one the production server sends.
+constexpr size_t MaxBodyBytes = 16 * 1024 * 1024;
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Collected {
+    std::string StatusLine;
+    std::string Body;
+    bool TooLarge = false;
+};
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* collected = static_cast<Collected*>(user);
+    std::string line(data, size * count);
+    // Every reply of a redirect chain has its own status line; the last one counts.
+    if (line.rfind("HTTP/", 0) == 0) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        collected->StatusLine = line;
+    }
+    return size * count;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* collected = static_cast<Collected*>(user);
+    if (collected->Body.size() + size * count > MaxBodyBytes) {
+        collected->TooLarge = true;
+        return 0;
+    }
+    collected->Body.append(data, size * count);
+    return size * count;
+}
+
+std::string Summary(CURLcode code, bool tooLarge) {
+    if (tooLarge)
+        return "Ответ сервера слишком велик";
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return "Нет связи с сервером";
+    case CURLE_OPERATION_TIMEDOUT:
+        return "Сервер не ответил вовремя";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+        return "Не удалось установить защищённое соединение с сервером";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return "Неверный адрес сервера (нужен https://адрес:порт)";
+    case CURLE_TOO_MANY_REDIRECTS:
+        return "Слишком много перенаправлений";
+    default:
+        return "Ошибка связи с сервером";
+    }
+}
+
+std::string WithoutTrailingSlashes(std::string url) {
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
+    return url;
+}
+
+}  // namespace
+
+std::string EncodeForm(const FormFields& fields) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const auto& [name, value] : fields) {
+        if (!out.empty())
+            out += '&';
+        out += name;
+        out += '=';
+        for (unsigned char c : value) {
+            if (std::isalnum(c) && c < 0x80) {
+                out += static_cast<char>(c);
+            } else if (c == '-' || c == '.' || c == '_' || c == '~') {
+                out += static_cast<char>(c);
+            } else {
+                out += '%';
+                out += hex[c >> 4];
+                out += hex[c & 0x0F];
+            }
+        }
+    }
+    return out;
+}
+
+std::string WithoutCredentials(const std::string& text) {
+    std::string out;
+    size_t pos = 0;
+    while (true) {
+        size_t scheme = text.find("://", pos);
+        if (scheme == std::string::npos)
+            break;
+        size_t hostStart = scheme + 3;
+        size_t hostEnd = text.find_first_of("/?# \t\r\n\"'", hostStart);
+        if (hostEnd == std::string::npos)
+            hostEnd = text.size();
+        size_t at = text.rfind('@', hostEnd - 1);
+        out.append(text, pos, hostStart - pos);
+        if (at != std::string::npos && at >= hostStart && hostEnd > hostStart)
+            pos = at + 1;
+        else
+            pos = hostStart;
+    }
+    out.append(text, pos);
+    return out;
+}
+
+HttpReply PostForm(const ServerConfig& config, const std::string& path, const FormFields& fields) {
+    InitCurlOnce();
+    HttpReply reply;
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+        reply.Error = "Ошибка связи с сервером (libcurl не запустился)";
+        return reply;
+    }
+    const std::string url = WithoutTrailingSlashes(config.Url) + path;
+    const std::string body = EncodeForm(fields);
+    Collected collected;
+    char errorText[CURL_ERROR_SIZE] = {};
+    // Without this curl asks for "100 Continue" on longer bodies and waits for it.
+    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");  // the program reads no environment
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, config.ConnectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, config.TotalTimeoutMs);
+
+    // The credentials and the replies must not be open to anyone on the bench network.
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!config.CaFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, config.CaFile.c_str());
+
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl_easy_setopt(curl, CURLOPT_USERNAME, config.User.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, config.Password.c_str());
+
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    // Without this a 301/302/303 turns the form post into a GET without the form.
+    curl_easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &collected);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collected);
+
+    const CURLcode result = curl_easy_perform(curl);
+    if (result == CURLE_OK) {
+        long code = -1;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        reply.Code = code > 0 ? code : -1;
+        reply.StatusLine = collected.StatusLine;
+        reply.Body = std::move(collected.Body);
+    } else {
+        const std::string detail = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
+        reply.Error = WithoutCredentials(Summary(result, collected.TooLarge) + " (" + detail + ")");
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return reply;
+}
+
+}  // namespace velt

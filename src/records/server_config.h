@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace velt {
+
+// Settings keys of section "SETUP" that say where the production server is.
+inline constexpr const char* KeyServerUrl = "ServerUrl";
+inline constexpr const char* KeyServerUser = "ServerUser";
+inline constexpr const char* KeyServerPassword = "ServerPassword";
+inline constexpr const char* KeyServerCaFile = "ServerCaFile";
+
+inline constexpr const char* DefaultServerUrl = "https://127.0.0.1:8443";
+inline constexpr const char* DefaultServerUser = "quarro";
+inline constexpr const char* DefaultServerPassword = "Hb4tKs8eWq1u";
+
+// Where the production server is and how long to wait for it. The window fills it
+// from the settings; tests shorten the time-outs.
+struct ServerConfig {
+    std::string Url = DefaultServerUrl;  // scheme, host and port; https only
+    std::string User = DefaultServerUser;
+    std::string Password = DefaultServerPassword;
+    std::string CaFile;  // PEM file of trusted certificates; empty: the system's store
+    long ConnectTimeoutMs = 10000;
+    long TotalTimeoutMs = 30000;
+};
+
+}  // namespace velt
