@@ -1,0 +1,39 @@
+#include "archive/board_archive.h"
+
+#include "archive/archive_csv.h"
+#include "storage/int_of_text.h"
+
+namespace velt {
+
+void BoardArchive::TakeCount(std::string_view value) {
+    RecordCount = IntOfText(value);
+}
+
+std::vector<std::string> BoardArchive::StartRead() {
+    Read.Start(RecordCount);
+    return Read.TakeRequests();
+}
+
+std::vector<std::string> BoardArchive::ExchangeEnded(std::string_view request) {
+    if (!Read.ExchangeEnded(request))
+        return {};
+    return Read.TakeRequests();
+}
+
+ArchiveRow BoardArchive::TakeRecordAnswer(std::string_view line) {
+    ArchiveRow row = ParseArchiveRecord(line, RecordList);
+    Read.RecordArrived(row.Number);
+    return row;
+}
+
+void BoardArchive::Reset() {
+    RecordCount = 0;
+    RecordList.Clear();
+    Read.Start(0);
+}
+
+bool BoardArchive::ExportCsv(const std::string& fileName) const {
+    return ExportArchiveCsv(RecordList, fileName);
+}
+
+} // namespace velt
