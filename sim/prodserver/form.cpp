@@ -35,7 +35,7 @@ std::optional<std::string> Decode(std::string_view text) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<FormValues> ParseForm(std::string_view body) {
     FormValues form;
@@ -47,7 +47,8 @@ std::optional<FormValues> ParseForm(std::string_view body) {
             continue;
         const size_t eq = pair.find('=');
         auto name = Decode(pair.substr(0, eq));
-        auto value = Decode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
+        auto value =
+            Decode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
         if (!name || !value)
             return std::nullopt;
         form.emplace_back(std::move(*name), std::move(*value));
@@ -63,4 +64,4 @@ std::optional<std::string> FormValue(const FormValues& form, std::string_view na
     return std::nullopt;
 }
 
-}  // namespace velt
+} // namespace velt

@@ -17,4 +17,4 @@ std::optional<FormValues> ParseForm(std::string_view body);
 // The value of the first field with that name, or nothing.
 std::optional<std::string> FormValue(const FormValues& form, std::string_view name);
 
-}  // namespace velt
+} // namespace velt

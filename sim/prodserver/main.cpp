@@ -72,8 +72,8 @@ bool AnswerWithFault(ServerFault fault, StopSignal& stop, httplib::Response& res
         response.status = 500;
         return true;
     case ServerFault::Reset:
-        response.set_content_provider(
-            100, "text/plain", [](size_t, size_t, httplib::DataSink&) { return false; });
+        response.set_content_provider(100, "text/plain",
+                                      [](size_t, size_t, httplib::DataSink&) { return false; });
         return true;
     case ServerFault::Garbage:
         response.set_content(std::string("\xff\xfe\x00\x01garbage\x80\x1b\r\n\x9f", 15),
@@ -96,8 +96,7 @@ int Run(const ServerOptions& options) {
 
     ProductionDb db;
     if (!db.Open(options.DbFile)) {
-        std::cerr << "prodserver: cannot open " << options.DbFile << ": " << db.LastError()
-                  << "\n";
+        std::cerr << "prodserver: cannot open " << options.DbFile << ": " << db.LastError() << "\n";
         return 1;
     }
     httplib::SSLServer server(options.CertFile.c_str(), options.KeyFile.c_str());
@@ -118,10 +117,9 @@ int Run(const ServerOptions& options) {
         trace.Write(request);
         if (AnswerWithFault(options.Fault, stop, response))
             return;
-        const ScriptAnswer answer =
-            script.Answer({request.method, request.path,
-                           request.get_header_value("Authorization"), request.body},
-                          NowStamp());
+        const ScriptAnswer answer = script.Answer(
+            {request.method, request.path, request.get_header_value("Authorization"), request.body},
+            NowStamp());
         response.status = answer.Status;
         if (answer.Status == 401)
             response.set_header("WWW-Authenticate", "Basic realm=\"production\"");
@@ -159,7 +157,7 @@ int Run(const ServerOptions& options) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     velt::ServerOptions options;

@@ -5,7 +5,9 @@
 namespace velt {
 namespace {
 
-ScriptAnswer Status(int status) { return {status, {}, {}}; }
+ScriptAnswer Status(int status) {
+    return {status, {}, {}};
+}
 
 // A TAB or a line break inside a stored text would break the line format of getlog.
 std::string OneField(std::string text) {
@@ -16,7 +18,7 @@ std::string OneField(std::string text) {
     return text;
 }
 
-}  // namespace
+} // namespace
 
 NumbersScript::NumbersScript(const ServerOptions& options, ProductionDb& db)
     : Options(options), Db(db),
@@ -91,4 +93,4 @@ ScriptAnswer NumbersScript::GetLog(const FormValues& form) {
     return {200, body, {}};
 }
 
-}  // namespace velt
+} // namespace velt

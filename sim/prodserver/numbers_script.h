@@ -13,14 +13,14 @@ inline constexpr const char* NumbersPath = "/production/numbers.php";
 struct ScriptRequest {
     std::string Method;
     std::string Path;
-    std::string Authorization;  // the header's value, empty when absent
+    std::string Authorization; // the header's value, empty when absent
     std::string Body;
 };
 
 struct ScriptAnswer {
     int Status = 200;
-    std::string Body;      // UTF-8 text, lines ended by CR LF
-    std::string Location;  // set for a redirect
+    std::string Body;     // UTF-8 text, lines ended by CR LF
+    std::string Location; // set for a redirect
 };
 
 // The production script: checks the caller and the form, issues serial numbers and
@@ -42,4 +42,4 @@ private:
     std::string ExpectedAuthorization;
 };
 
-}  // namespace velt
+} // namespace velt

@@ -31,9 +31,11 @@ private:
     sqlite3_stmt* Stmt = nullptr;
 };
 
-}  // namespace
+} // namespace
 
-ProductionDb::~ProductionDb() { sqlite3_close(Db); }
+ProductionDb::~ProductionDb() {
+    sqlite3_close(Db);
+}
 
 bool ProductionDb::Exec(const char* sql) {
     char* message = nullptr;
@@ -60,8 +62,8 @@ bool ProductionDb::Open(const std::string& fileName) {
 }
 
 ProductionDb::IssueResult ProductionDb::IssueSerial(int64_t first, int64_t last, int stand,
-                                                    const std::string& fio,
-                                                    const std::string& at, int64_t& serial) {
+                                                    const std::string& fio, const std::string& at,
+                                                    int64_t& serial) {
     std::lock_guard lock(Mutex);
     if (!Exec("BEGIN IMMEDIATE"))
         return IssueResult::Failed;
@@ -99,8 +101,8 @@ ProductionDb::IssueResult ProductionDb::IssueSerial(int64_t first, int64_t last,
     return result;
 }
 
-bool ProductionDb::AddLog(const std::string& serial, const std::string& at,
-                          const std::string& text, int64_t result, const std::string& fio) {
+bool ProductionDb::AddLog(const std::string& serial, const std::string& at, const std::string& text,
+                          int64_t result, const std::string& fio) {
     std::lock_guard lock(Mutex);
     Statement insert(Db, "INSERT INTO log(serial, at, text, result, fio) VALUES(?, ?, ?, ?, ?)");
     if (!insert.Ok()) {
@@ -138,4 +140,4 @@ std::optional<std::vector<ProductionDb::LogEntry>> ProductionDb::Log(const std::
     return entries;
 }
 
-}  // namespace velt
+} // namespace velt

@@ -47,4 +47,4 @@ private:
     std::string Error;
 };
 
-}  // namespace velt
+} // namespace velt

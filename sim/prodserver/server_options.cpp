@@ -12,7 +12,7 @@ bool ParseRange(const std::string& text, int64_t& first, int64_t& last) {
            ParseWholeInteger(text.substr(dash + 1), last) && first >= 0 && first <= last;
 }
 
-}  // namespace
+} // namespace
 
 bool ParseWholeInteger(const std::string& text, int64_t& value) {
     const char* end = text.data() + text.size();
@@ -70,4 +70,4 @@ OptionsResult ParseServerOptions(int argc, const char* const* argv, ServerOption
     return OptionsResult::Run;
 }
 
-}  // namespace velt
+} // namespace velt

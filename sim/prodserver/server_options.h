@@ -8,14 +8,14 @@ namespace velt {
 // How prodserver misbehaves on purpose, to try the client's error handling.
 enum class ServerFault {
     None,
-    Stall,    // answer nothing until the client gives up
-    Reset,    // drop the connection in the middle of the reply
-    Garbage,  // 200 with a body of binary junk
-    Empty,    // 200 with an empty body
+    Stall,   // answer nothing until the client gives up
+    Reset,   // drop the connection in the middle of the reply
+    Garbage, // 200 with a body of binary junk
+    Empty,   // 200 with an empty body
 };
 
 struct ServerOptions {
-    int Port = 8443;  // 0: any free port, printed at start
+    int Port = 8443; // 0: any free port, printed at start
     std::string CertFile;
     std::string KeyFile;
     std::string DbFile;
@@ -25,8 +25,8 @@ struct ServerOptions {
     int64_t LastStand = 99;
     std::string User = "quarro";
     std::string Password = "Hb4tKs8eWq1u";
-    std::string RedirectFrom;  // a path answered with 302 to the script
-    std::string TraceFile;     // every request's method, path and form appended here
+    std::string RedirectFrom; // a path answered with 302 to the script
+    std::string TraceFile;    // every request's method, path and form appended here
     ServerFault Fault = ServerFault::None;
 };
 
@@ -62,4 +62,4 @@ OptionsResult ParseServerOptions(int argc, const char* const* argv, ServerOption
 // A whole decimal integer, nothing before or after it.
 bool ParseWholeInteger(const std::string& text, int64_t& value);
 
-}  // namespace velt
+} // namespace velt

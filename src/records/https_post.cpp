@@ -73,7 +73,7 @@ std::string WithoutTrailingSlashes(std::string url) {
     return url;
 }
 
-}  // namespace
+} // namespace
 
 std::string EncodeForm(const FormFields& fields) {
     static const char hex[] = "0123456789ABCDEF";
@@ -138,7 +138,7 @@ HttpReply PostForm(const ServerConfig& config, const std::string& path, const Fo
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");  // the program reads no environment
+    curl_easy_setopt(curl, CURLOPT_PROXY, ""); // the program reads no environment
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, config.ConnectTimeoutMs);
@@ -185,4 +185,4 @@ HttpReply PostForm(const ServerConfig& config, const std::string& path, const Fo
     return reply;
 }
 
-}  // namespace velt
+} // namespace velt

@@ -10,10 +10,10 @@ namespace velt {
 
 // What came back from one form post.
 struct HttpReply {
-    long Code = -1;          // status of the final reply; -1 when none arrived
-    std::string StatusLine;  // e.g. "HTTP/1.1 503 Service Unavailable"; empty when none
+    long Code = -1;         // status of the final reply; -1 when none arrived
+    std::string StatusLine; // e.g. "HTTP/1.1 503 Service Unavailable"; empty when none
     std::string Body;
-    std::string Error;  // why the exchange failed (Code is then -1); empty otherwise
+    std::string Error; // why the exchange failed (Code is then -1); empty otherwise
 };
 
 using FormFields = std::vector<std::pair<std::string, std::string>>;
@@ -30,4 +30,4 @@ HttpReply PostForm(const ServerConfig& config, const std::string& path, const Fo
 // message never shows credentials.
 std::string WithoutCredentials(const std::string& text);
 
-}  // namespace velt
+} // namespace velt

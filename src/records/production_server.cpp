@@ -8,19 +8,21 @@ namespace {
 
 constexpr const char* ScriptPath = "/production/numbers.php";
 
-bool Succeeded(const SERVER_SER_NUM& reply) { return reply.Code >= 0 && reply.Code < 400; }
+bool Succeeded(const SERVER_SER_NUM& reply) {
+    return reply.Code >= 0 && reply.Code < 400;
+}
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> ProductionServer::Post(SERVER_SER_NUM& reply, const FormFields& fields,
-                                 bool boxWithStatusLine) {
+                                                bool boxWithStatusLine) {
     LastErrorBox.clear();
     HttpReply http = PostForm(Config, ScriptPath, fields);
     reply.Code = static_cast<int32_t>(http.Code);
     if (!http.Error.empty() || http.Code >= 400) {
         const std::string& message = http.Error.empty() ? http.StatusLine : http.Error;
-        LastErrorBox = boxWithStatusLine ? ErrorBoxText(message, http.StatusLine)
-                                         : ErrorBoxText(message);
+        LastErrorBox =
+            boxWithStatusLine ? ErrorBoxText(message, http.StatusLine) : ErrorBoxText(message);
     }
     std::vector<std::string> lines = SplitReplyLines(http.Body);
     if (!lines.empty())
@@ -31,7 +33,9 @@ std::vector<std::string> ProductionServer::Post(SERVER_SER_NUM& reply, const For
 bool ProductionServer::Get(SERVER_SER_NUM& reply, const std::string& fio, int stendNum,
                            const std::string& devType) {
     Post(reply,
-         {{"cmd", "get"}, {"devtype", devType}, {"testdevice", std::to_string(stendNum)},
+         {{"cmd", "get"},
+          {"devtype", devType},
+          {"testdevice", std::to_string(stendNum)},
           {"fio", fio}},
          false);
     return Succeeded(reply);
@@ -62,4 +66,4 @@ bool ProductionServer::GetLog(SERVER_SER_NUM& reply, const std::string& devType,
     return true;
 }
 
-}  // namespace velt
+} // namespace velt

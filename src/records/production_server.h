@@ -32,10 +32,11 @@ public:
 
 private:
     // Posts the form, fills the reply and the error box; returns the body's lines.
-    std::vector<std::string> Post(SERVER_SER_NUM& reply, const FormFields& fields, bool boxWithStatusLine);
+    std::vector<std::string> Post(SERVER_SER_NUM& reply, const FormFields& fields,
+                                  bool boxWithStatusLine);
 
     ServerConfig Config;
     std::string LastErrorBox;
 };
 
-}  // namespace velt
+} // namespace velt

@@ -17,12 +17,12 @@ inline constexpr const char* DefaultServerPassword = "Hb4tKs8eWq1u";
 // Where the production server is and how long to wait for it. The window fills it
 // from the settings; tests shorten the time-outs.
 struct ServerConfig {
-    std::string Url = DefaultServerUrl;  // scheme, host and port; https only
+    std::string Url = DefaultServerUrl; // scheme, host and port; https only
     std::string User = DefaultServerUser;
     std::string Password = DefaultServerPassword;
-    std::string CaFile;  // PEM file of trusted certificates; empty: the system's store
+    std::string CaFile; // PEM file of trusted certificates; empty: the system's store
     long ConnectTimeoutMs = 10000;
     long TotalTimeoutMs = 30000;
 };
 
-}  // namespace velt
+} // namespace velt

@@ -47,10 +47,12 @@ ServerLogLine ParseServerLogLine(const std::string& line) {
     return out;
 }
 
-std::vector<std::string> LogCsvHeader() { return {"N", "Date", "Time", "Text", "Name", "Code"}; }
+std::vector<std::string> LogCsvHeader() {
+    return {"N", "Date", "Time", "Text", "Name", "Code"};
+}
 
 std::vector<std::string> LogCsvFields(int index, const ServerLogLine& line) {
     return {std::to_string(index + 1), line.Date, line.Time, line.Text, line.Name, line.RawCode};
 }
 
-}  // namespace velt
+} // namespace velt

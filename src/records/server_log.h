@@ -17,12 +17,12 @@ inline constexpr std::array<const char*, 3> LogImageNames = {"DataBase 16", "opt
 // One line of a board's log as the server sends it:
 // "date time<TAB>text<TAB>result<TAB>operator".
 struct ServerLogLine {
-    std::string Date;     // field 0 up to its first blank, all of it when there is none
-    std::string Time;     // field 0 after its first blank
-    std::string Text;     // field 1
-    std::string Name;     // field 3
-    std::string RawCode;  // field 2 as sent; the CSV export writes it unchanged
-    int Code = 0;         // leading integer of field 2 (0 when none), above 1 taken as 1
+    std::string Date;    // field 0 up to its first blank, all of it when there is none
+    std::string Time;    // field 0 after its first blank
+    std::string Text;    // field 1
+    std::string Name;    // field 3
+    std::string RawCode; // field 2 as sent; the CSV export writes it unchanged
+    int Code = 0;        // leading integer of field 2 (0 when none), above 1 taken as 1
 
     // Index into LogImageNames (Code + 1), or -1 for no picture.
     int ImageIndex() const { return Code >= -1 ? Code + 1 : -1; }
@@ -36,4 +36,4 @@ ServerLogLine ParseServerLogLine(const std::string& line);
 std::vector<std::string> LogCsvHeader();
 std::vector<std::string> LogCsvFields(int index, const ServerLogLine& line);
 
-}  // namespace velt
+} // namespace velt

@@ -21,11 +21,13 @@ std::string StatusText(const SERVER_SER_NUM& reply) {
     }
 }
 
-std::string ErrorBoxText(const std::string& message) { return "Ошибка:\n\"" + message + "\""; }
+std::string ErrorBoxText(const std::string& message) {
+    return "Ошибка:\n\"" + message + "\"";
+}
 
 std::string ErrorBoxText(const std::string& message, const std::string& statusLine) {
     // A failure on the way has no status line to add.
     return statusLine.empty() ? ErrorBoxText(message) : ErrorBoxText(message) + "\n" + statusLine;
 }
 
-}  // namespace velt
+} // namespace velt

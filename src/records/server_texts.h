@@ -17,4 +17,4 @@ std::string ErrorBoxText(const std::string& message);
 // The same for getlog, with a line feed and the reply's status line after it.
 std::string ErrorBoxText(const std::string& message, const std::string& statusLine);
 
-}  // namespace velt
+} // namespace velt
