@@ -1,7 +1,8 @@
 #include "link/board_protocol.h"
 
+#include "storage/int_of_text.h"
+
 #include <algorithm>
-#include <limits>
 
 namespace velt {
 
@@ -63,33 +64,14 @@ bool StatusFlag(std::string_view statusValue, int position) {
            statusValue[position - 1] == '1';
 }
 
-int32_t LeadingInt(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > std::numeric_limits<int32_t>::max())
-            return negative ? std::numeric_limits<int32_t>::min()
-                            : std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(negative ? -value : value);
-}
-
 AcReading ReadAcValue(std::string_view value) {
     AcReading r;
-    r.BatteryMv = LeadingInt(value);
+    r.BatteryMv = IntOfText(value);
     if (const size_t b = value.find("B="); b != std::string_view::npos)
-        r.B = LeadingInt(value.substr(b + 2));
+        r.B = IntOfText(value.substr(b + 2));
     if (const size_t s = value.find("S="); s != std::string_view::npos) {
         r.HasS = true;
-        r.S = LeadingInt(value.substr(s + 2));
+        r.S = IntOfText(value.substr(s + 2));
     }
     if (r.HasS && r.B != 0) {
         // The board's own arithmetic: a 32-bit product (wrapping), then a quotient

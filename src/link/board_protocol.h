@@ -48,8 +48,4 @@ struct AcReading {
 };
 AcReading ReadAcValue(std::string_view value);
 
-// Leading decimal integer of a text: blanks skipped, optional sign, digits; 0 when none.
-// Values beyond 32 bits saturate.
-int32_t LeadingInt(std::string_view text);
-
 } // namespace velt

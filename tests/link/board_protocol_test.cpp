@@ -111,13 +111,5 @@ TEST(AcValueTest, BatteryAndIonistorReadings) {
     }
 }
 
-TEST(LeadingIntTest, ReadsTheLeadingInteger) {
-    EXPECT_EQ(LeadingInt("0815x"), 815);
-    EXPECT_EQ(LeadingInt("  -12,5"), -12);
-    EXPECT_EQ(LeadingInt("x12"), 0);
-    EXPECT_EQ(LeadingInt(""), 0);
-    EXPECT_EQ(LeadingInt("99999999999"), INT32_MAX);
-}
-
 } // namespace
 } // namespace velt

@@ -1,0 +1,346 @@
+#include "link/brn_thread.h"
+
+#include "link/board_protocol.h"
+#include "link/process_state.h"
+#include "platform/clock.h"
+#include "platform/cp1251.h"
+#include "storage/app_folders.h"
+
+namespace velt {
+
+namespace {
+
+constexpr const char* StartUpQueries[] = {"@VE?", "@PO?", "@CV?", "@CS?", "@CW?",
+                                          "@TM?", "@PD?", "@SN?", "@SV?", "@SP?"};
+constexpr uint32_t ConnectPollMs = 10;
+constexpr uint32_t ConnectPolls = 300; // 3 s for a TCP connection to be accepted
+constexpr uint32_t ReopenPauseMs = 5;
+constexpr uint32_t ReopenPauses = 100; // 0.5 s before the next attempt
+constexpr uint32_t HandshakePauseMs = 100;
+
+// The worker's own messages are written in UTF-8 here and go to the window as
+// Windows-1251, like everything the board sends.
+std::string Text(const char* utf8) {
+    return Utf8ToCp1251(utf8);
+}
+
+} // namespace
+
+TBrnThread::TBrnThread(LinkWindow& window, UiPost post, uint16_t tcpPort,
+                       const std::string& tcpAddress, int32_t timeoutMs,
+                       const std::string& serialDevice)
+    : Window(window), Post(std::move(post)) {
+    const std::string address = TrimBlanks(tcpAddress);
+    if (!address.empty())
+        Link = std::make_unique<COMTCP>(address, tcpPort);
+    else
+        Link = std::make_unique<COMTCP>(serialDevice);
+    Link->TimeoutMs = timeoutMs;
+    if (DebugFlag()) {
+        ExchangeLog = std::make_unique<SERIAL_LOG>(DataFolder() + "Velt.log");
+        ExchangeLog->OpenLog(true);
+        Link->Log = ExchangeLog.get();
+    }
+    LineBuffer.reserve(LineCapacity + 1);
+}
+
+TBrnThread::~TBrnThread() {
+    Stop();
+    Link.reset();
+    ExchangeLog.reset();
+    Tasks.Clear();
+}
+
+void TBrnThread::Start() {
+    if (!Thread.joinable() && !TerminateRequest)
+        Thread = std::thread([this] { Execute(); });
+}
+
+void TBrnThread::Terminate() {
+    TerminateRequest = true;
+    {
+        std::lock_guard lock(Gate->Mutex);
+        Gate->Cancelled = true;
+    }
+    Gate->Done.notify_all();
+}
+
+void TBrnThread::WaitFor() {
+    if (Thread.joinable())
+        Thread.join();
+}
+
+void TBrnThread::Synchronise(std::function<void(LinkWindow&)> call) {
+    uint64_t id = 0;
+    {
+        std::lock_guard lock(Gate->Mutex);
+        if (Gate->Cancelled)
+            return;
+        id = ++CallsMade;
+    }
+    // The job may run after this worker has gone: it holds only the gate and the window,
+    // and does nothing once the worker has been told to stop.
+    Post([gate = Gate, window = &Window, id, call = std::move(call)] {
+        {
+            std::lock_guard lock(gate->Mutex);
+            if (gate->Cancelled)
+                return;
+        }
+        call(*window);
+        {
+            std::lock_guard lock(gate->Mutex);
+            gate->Finished = id;
+        }
+        gate->Done.notify_all();
+    });
+    std::unique_lock lock(Gate->Mutex);
+    Gate->Done.wait(lock, [&] { return Gate->Finished >= id || Gate->Cancelled; });
+}
+
+void TBrnThread::SyncStatusText(const std::string& utf8Text) {
+    Synchronise([text = Text(utf8Text.c_str())](LinkWindow& w) { w.SyncStatusText(text); });
+}
+
+void TBrnThread::AddDebugLine(const std::string& cp1251Line) {
+    Synchronise([cp1251Line](LinkWindow& w) { w.SyncDebugLine(cp1251Line); });
+}
+
+void TBrnThread::SetLedState(int32_t state) {
+    Synchronise([state](LinkWindow& w) { w.SyncLedState(state); });
+}
+
+void TBrnThread::GsmProgress(const std::string& text) {
+    Synchronise([text](LinkWindow& w) { w.SyncGsmProgress(text); });
+}
+
+void TBrnThread::GsmResult(bool taskOk, int32_t level) {
+    Synchronise([taskOk, level](LinkWindow& w) { w.SyncGsmResult(taskOk, level); });
+}
+
+void TBrnThread::ClearLine() {
+    LineBuffer.clear();
+    LastRxTick = TickCount();
+}
+
+void TBrnThread::HandOverLine(bool terminated) {
+    // The window sees the line as a C string: a NUL byte (a BREAK) ends it.
+    std::string line = LineBuffer.substr(0, LineBuffer.find('\0'));
+    Synchronise(
+        [terminated, line = std::move(line)](LinkWindow& w) { w.SyncBoardLine(terminated, line); });
+    ClearLine();
+}
+
+bool TBrnThread::SleepUnlessTerminated(uint32_t ms, uint32_t times) {
+    for (uint32_t i = 0; i < times; ++i) {
+        if (TerminateRequest)
+            return false;
+        SleepMs(ms);
+    }
+    return !TerminateRequest;
+}
+
+void TBrnThread::Execute() {
+    Phase phase = Phase::Open;
+    while (phase != Phase::End) {
+        switch (phase) {
+        case Phase::Open:
+            phase = OpenLink();
+            break;
+        case Phase::WaitBoard:
+            phase = WaitForBoard();
+            break;
+        case Phase::BoardReady:
+            phase = RunBoard();
+            break;
+        case Phase::Stop:
+            phase = StopLink();
+            break;
+        case Phase::End:
+            break;
+        }
+    }
+}
+
+TBrnThread::Phase TBrnThread::OpenLink() {
+    FailureCount = 0;
+    Ready = false;
+    SetLedState(LedOpening);
+    Synchronise([](LinkWindow& w) { w.SyncReset(); });
+    Link->Close();
+    State = StateOpening;
+    SyncStatusText("Открытие порта...");
+    AddDebugLine(Text("Открытие порта..."));
+    for (;;) {
+        if (TerminateRequest)
+            return Phase::End;
+        SleepMs(1);
+        if (!Link->Open()) {
+            State = StateOpenFailed;
+            return Phase::End;
+        }
+        if (Link->HasTcp()) {
+            for (uint32_t i = 0; i < ConnectPolls; ++i) {
+                SleepMs(ConnectPollMs);
+                if (TerminateRequest)
+                    return Phase::End;
+                if (Link->IsOpen())
+                    break;
+            }
+        }
+        if (Link->IsOpen())
+            break;
+        if (!SleepUnlessTerminated(ReopenPauseMs, ReopenPauses))
+            return Phase::End;
+    }
+    SyncStatusText("Порт: OK...");
+    AddDebugLine(Text("Порт: OK..."));
+    Link->SetControlLines(true);
+    return Phase::WaitBoard;
+}
+
+TBrnThread::Phase TBrnThread::WaitForBoard() {
+    FailureCount = 0;
+    ClearLine();
+    RehandshakeRequest = false;
+    Ready = false;
+    SetLedState(LedWaiting);
+    State = StateWaitingBoard;
+    AddDebugLine(Text("Ожидание подключения платы ..."));
+    while (!TerminateRequest) {
+        uint32_t count = 0;
+        if (!Link->BytesAvailable(count)) {
+            AddDebugLine(Text("Порт закрыт..."));
+            return Phase::Open;
+        }
+        for (uint32_t i = 0; i < count && !TerminateRequest; ++i) {
+            uint8_t byte = 0;
+            if (!Link->ReadByte(byte, 1))
+                break;
+            LastRxTick = TickCount();
+            if (byte == static_cast<uint8_t>(Esc)) {
+                const std::string line = LineBuffer.substr(0, LineBuffer.find('\0'));
+                if (line.find("$VEL") != std::string::npos) {
+                    if (Handshake(line))
+                        return Phase::BoardReady;
+                    ClearLine();
+                } else {
+                    HandOverLine(false);
+                }
+                continue;
+            }
+            LineBuffer.push_back(static_cast<char>(byte));
+            if (LineBuffer.size() >= LineCapacity || byte == '\n')
+                HandOverLine(false);
+        }
+        if (!LineBuffer.empty() && TicksSince(LastRxTick, TickCount()) >= IdleLineFlushMs)
+            HandOverLine(false);
+        SleepMs(1);
+    }
+    return Phase::Stop;
+}
+
+bool TBrnThread::Handshake(const std::string& announcement) {
+    AddDebugLine(">" + announcement);
+    AddDebugLine("<@OK");
+    if (!SleepUnlessTerminated(HandshakePauseMs / 10, 10))
+        return false;
+    std::string answer;
+    if (!Link->Exchange("@OK", answer, true))
+        return false;
+    AddDebugLine(">" + answer);
+    if (answer != "$TEST")
+        return false;
+    State = StateReady;
+    return true;
+}
+
+TBrnThread::Phase TBrnThread::RunBoard() {
+    SetLedState(LedReady);
+    Synchronise([](LinkWindow& w) { w.SyncReset(); });
+    Ready = true;
+    RehandshakeRequest = false;
+    for (const char* query : StartUpQueries)
+        Tasks.AddExchange(query, true);
+    ClearLine();
+    for (;;) {
+        if (TerminateRequest)
+            return Phase::Stop;
+        if (RehandshakeRequest) {
+            RehandshakeRequest = false;
+            return Phase::WaitBoard;
+        }
+        State = StateReady;
+        RunTasks();
+        if (!TerminateRequest) {
+            uint32_t count = 0;
+            if (!Link->BytesAvailable(count)) {
+                AddDebugLine(Text("Порт закрыт..."));
+                return Phase::Open;
+            }
+            for (uint32_t i = 0; i < count && !TerminateRequest; ++i) {
+                uint8_t byte = 0;
+                if (!Link->ReadByte(byte, 1))
+                    break;
+                if (byte == static_cast<uint8_t>(Esc)) {
+                    HandOverLine(true);
+                    continue;
+                }
+                LineBuffer.push_back(static_cast<char>(byte));
+                if (LineBuffer.size() >= LineCapacity)
+                    HandOverLine(false);
+            }
+        }
+        SleepMs(1);
+        if (Link->LinkLost)
+            return Phase::Open;
+    }
+}
+
+void TBrnThread::RunTasks() {
+    TASK task;
+    while (Tasks.Pop(task) && !TerminateRequest) {
+        CurrentTask = std::move(task);
+        if (CurrentTask.Kind == TaskExchange) {
+            State = StateExchange;
+            ExchangeTask();
+        } else if (CurrentTask.Kind == TaskGsmCheck) {
+            State = StateGsmCheck;
+            GsmModemCheck check(*this);
+            check.RunGsmCheck();
+        }
+        State = StateReady;
+        ClearLine();
+    }
+}
+
+void TBrnThread::ExchangeTask() {
+    TaskOk = false;
+    AddDebugLine("<" + CurrentTask.Cmd.Request);
+    if (Link->Exchange(CurrentTask.Cmd.Request, CurrentTask.Cmd.Answer, true)) {
+        TaskOk = true;
+        AddDebugLine(">" + CurrentTask.Cmd.Answer);
+        FailureCount = 0;
+    } else {
+        ++FailureCount;
+    }
+    Synchronise([ok = TaskOk, task = CurrentTask](LinkWindow& w) { w.SyncAnswer(ok, task); });
+}
+
+bool TBrnThread::BoardExchange(const std::string& request, std::string& answer) {
+    if (TerminateRequest)
+        return false;
+    AddDebugLine("<" + request);
+    if (!Link->Exchange(request, answer, true))
+        return false;
+    AddDebugLine(">" + answer);
+    return true;
+}
+
+TBrnThread::Phase TBrnThread::StopLink() {
+    Link->SetControlLines(false);
+    Link->Close();
+    State = StateStopped;
+    return Phase::End;
+}
+
+} // namespace velt

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "link/comtcp.h"
+#include "link/gsm_check.h"
+#include "link/link_window.h"
+#include "link/task_list.h"
+#include "transport/serial_log.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace velt {
+
+enum WorkerState : int32_t {
+    StateOpening = 1,      // opening the link
+    StateOpenFailed = 2,   // opening failed; the thread has ended
+    StateStopped = 3,      // stopped on request; link closed, thread ended
+    StateWaitingBoard = 4, // link open, waiting for the board's announcement
+    StateReady = 5,        // board in test mode, no task running
+    StateExchange = 6,     // running an exchange task
+    StateGsmCheck = 7,     // running the GSM modem check
+};
+
+enum LedState : int32_t {
+    LedOpening = 0, // grey
+    LedReady = 1,   // green
+    LedWaiting = 2, // red
+};
+
+// The one thread that owns the link to the board: opens it, waits for the board's
+// announcement, makes the handshake, runs queued tasks in test mode, reads unasked
+// lines between them and reconnects by itself when the link breaks.
+//
+// The window talks to it only through AddExchange/AddGsmCheck and the atomic fields
+// below; it talks to the window only through LinkWindow (see the contract there).
+class TBrnThread : private GsmCheckHost {
+public:
+    // Created suspended. With a non-blank `tcpAddress` the link is TCP to that address
+    // and `tcpPort`; otherwise the serial port `serialDevice`. A `timeoutMs` is the
+    // answer time-out. The exchange log "Velt.log" in the data folder is written when
+    // DebugFlag() is on now.
+    TBrnThread(LinkWindow& window, UiPost post, uint16_t tcpPort, const std::string& tcpAddress,
+               int32_t timeoutMs, const std::string& serialDevice);
+    // Stops the thread if it still runs, then closes the link and the log.
+    ~TBrnThread();
+    TBrnThread(const TBrnThread&) = delete;
+    TBrnThread& operator=(const TBrnThread&) = delete;
+
+    void Start();
+    // Asks the thread to stop and releases it from a synchronised call it waits on.
+    // UI thread; returns at once.
+    void Terminate();
+    // Blocks until the thread has ended (after Terminate, or after it ended by itself).
+    void WaitFor();
+    void Stop() {
+        Terminate();
+        WaitFor();
+    }
+    bool IsTerminated() const { return TerminateRequest; }
+
+    // Tasks from the window. The window de-duplicates exchanges (QueueCommand).
+    void AddExchange(const std::string& request, bool deduplicate = true) {
+        Tasks.AddExchange(request, deduplicate);
+    }
+    void AddGsmCheck() { Tasks.AddGsmCheck(); }
+
+    std::atomic<int32_t> State{0};
+    std::atomic<bool> Ready{false};
+    std::atomic<int32_t> FailureCount{0};
+    std::atomic<bool> RehandshakeRequest{false};
+    std::atomic<bool> GsmAbortRequest{false};
+    TASK_LIST Tasks;
+
+    static constexpr uint8_t LineCapacity = 255;
+    static constexpr uint32_t IdleLineFlushMs = 30;
+
+private:
+    enum class Phase { Open, WaitBoard, BoardReady, Stop, End };
+
+    void Execute();
+    Phase OpenLink();
+    Phase WaitForBoard();
+    bool Handshake(const std::string& announcement);
+    Phase RunBoard();
+    void RunTasks();
+    void ExchangeTask();
+    Phase StopLink();
+
+    void ClearLine();
+    void HandOverLine(bool terminated);
+    bool SleepUnlessTerminated(uint32_t ms, uint32_t times);
+
+    // Synchronised calls: run on the UI thread while this thread waits.
+    void Synchronise(std::function<void(LinkWindow&)> call);
+    void SyncStatusText(const std::string& utf8Text);
+    void AddDebugLine(const std::string& cp1251Line);
+    void SetLedState(int32_t state);
+
+    // GsmCheckHost
+    bool BoardExchange(const std::string& request, std::string& answer) override;
+    bool Terminated() override { return TerminateRequest; }
+    bool AbortRequested() override { return GsmAbortRequest; }
+    void ClearAbortRequest() override { GsmAbortRequest = false; }
+    void GsmProgress(const std::string& text) override;
+    void GsmResult(bool taskOk, int32_t level) override;
+
+    LinkWindow& Window;
+    UiPost Post;
+    std::unique_ptr<COMTCP> Link;
+    std::unique_ptr<SERIAL_LOG> ExchangeLog;
+    TASK CurrentTask;
+    bool TaskOk = false;
+    std::string LineBuffer; // at most LineCapacity bytes
+    uint32_t LastRxTick = 0;
+
+    std::atomic<bool> TerminateRequest{false};
+    std::thread Thread;
+
+    // Shared with jobs handed to the UI thread, which may outlive this object.
+    struct SyncGate {
+        std::mutex Mutex;
+        std::condition_variable Done;
+        uint64_t Finished = 0;
+        bool Cancelled = false;
+    };
+    std::shared_ptr<SyncGate> Gate = std::make_shared<SyncGate>();
+    uint64_t CallsMade = 0;
+};
+
+} // namespace velt

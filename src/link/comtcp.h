@@ -1,0 +1,71 @@
+#pragma once
+
+#include "transport/com.h"
+#include "transport/link_log.h"
+#include "transport/tcp_client.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace velt {
+
+// The one object through which the board worker reaches the board: a serial port or a
+// TCP connection to a serial-to-network bridge, and the exchange of one request and its
+// answer on top. Used by the worker thread only.
+class COMTCP {
+public:
+    // Serial port on a device path; an empty path takes DefaultSerialDevice.
+    explicit COMTCP(const std::string& serialDevice);
+    // TCP server; port 0 means 4001. A blank address gives a link without transport.
+    COMTCP(const std::string& hostAddress, uint16_t hostPort);
+    ~COMTCP();
+    COMTCP(const COMTCP&) = delete;
+    COMTCP& operator=(const COMTCP&) = delete;
+
+    bool Open();
+    void Close();
+    bool IsOpen();
+    bool BytesAvailable(uint32_t& count);
+    // One received byte within `waitMs` (clamped to 1..10000); gives up at once when the
+    // process is closing.
+    bool ReadByte(uint8_t& byte, int32_t waitMs);
+    bool SendBlock(const uint8_t* bytes, uint32_t length);
+    bool Flush();
+    // Serial only: raises or drops DTR and RTS together.
+    void SetControlLines(bool on);
+    // Sends `request` (ESC appended when missing) and collects the answer line, skipping
+    // the board's echo. Fills ResultCode; `answer` keeps a partial line on failure.
+    bool Exchange(std::string request, std::string& answer, bool flush);
+
+    bool HasTcp() const { return Client != nullptr; }
+
+    enum : int32_t {
+        ResultAnswer = 0,
+        ResultSendFailed = 1,
+        ResultNoAnswer = 2,
+        ResultPartial = 3,
+    };
+
+    static constexpr const char* DefaultSerialDevice = "/dev/ttyUSB0";
+    static constexpr uint16_t DefaultTcpPort = 4001;
+    static constexpr size_t MaxHostAddress = 79;
+
+    std::unique_ptr<COM> Port;
+    std::string DevicePath;
+    std::unique_ptr<TTCPClient> Client;
+    std::string HostAddress;
+    uint16_t HostPort = 0;
+    bool LinkLost = false;
+    int32_t ResultCode = 0;
+    LinkLog* Log = nullptr; // not owned
+    int32_t TimeoutMs = 500;
+
+private:
+    void WriteLog(const std::string& text);
+};
+
+// The text without leading and trailing blanks (spaces and tabs).
+std::string TrimBlanks(const std::string& text);
+
+} // namespace velt

@@ -1,0 +1,46 @@
+#include "link/task_list.h"
+
+#include <algorithm>
+
+namespace velt {
+
+void TASK_LIST::Push(const TASK& task) {
+    std::lock_guard lock(Mutex);
+    Items.push_back(task);
+}
+
+bool TASK_LIST::Pop(TASK& task) {
+    std::lock_guard lock(Mutex);
+    if (Items.empty())
+        return false;
+    task = std::move(Items.front());
+    Items.pop_front();
+    return true;
+}
+
+bool TASK_LIST::Contains(const std::string& request) const {
+    std::lock_guard lock(Mutex);
+    return std::any_of(Items.begin(), Items.end(),
+                       [&](const TASK& t) { return t.Cmd.Request == request; });
+}
+
+void TASK_LIST::Clear() {
+    std::lock_guard lock(Mutex);
+    Items.clear();
+}
+
+void TASK_LIST::AddExchange(const std::string& request, bool deduplicate) {
+    std::lock_guard lock(Mutex);
+    if (deduplicate && std::any_of(Items.begin(), Items.end(), [&](const TASK& t) {
+            return t.Kind == TaskExchange && t.Cmd.Request == request;
+        }))
+        return;
+    Items.push_back(TASK{TaskExchange, BRN_COMMAND{request, {}}});
+}
+
+void TASK_LIST::AddGsmCheck() {
+    std::lock_guard lock(Mutex);
+    Items.push_back(TASK{TaskGsmCheck, {}});
+}
+
+} // namespace velt

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+
+namespace velt {
+
+// A request to the board and its answer; both without the terminating ESC.
+// Texts are Windows-1251 bytes as they go over the wire.
+struct BRN_COMMAND {
+    std::string Request;
+    std::string Answer;
+};
+
+enum TaskKind : int32_t {
+    TaskNone = 0,
+    TaskExchange = 1,
+    TaskGsmCheck = 2,
+};
+
+// One queued job of the board worker.
+struct TASK {
+    int32_t Kind = TaskNone;
+    BRN_COMMAND Cmd;
+};
+
+// The worker's first-in first-out job list, the one structure shared under a lock.
+class TASK_LIST {
+public:
+    void Push(const TASK& task);
+    // Removes the first task; false when the list is empty.
+    bool Pop(TASK& task);
+    // True when a queued task has exactly this request.
+    bool Contains(const std::string& request) const;
+    void Clear();
+    // Queues an exchange; with `deduplicate` nothing is added while an equal request
+    // still waits. The check and the append happen under one lock.
+    void AddExchange(const std::string& request, bool deduplicate);
+    // Queues a GSM modem check; never de-duplicated.
+    void AddGsmCheck();
+
+private:
+    mutable std::mutex Mutex;
+    std::deque<TASK> Items;
+};
+
+} // namespace velt
