@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velt {
@@ -86,7 +87,9 @@ bool TFile::Open(const std::string& fileName, FileAccess access, uint32_t flags,
     }
     const bool truncate = disposition == FileDisposition::CreateAlways ||
                           disposition == FileDisposition::TruncateExisting;
-    if (truncate && ::ftruncate(fd, 0) != 0) {
+    // Like O_TRUNC, truncation applies to regular files only (devices such as /dev/null).
+    struct stat st {};
+    if (truncate && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
         const int error = errno;
         ::close(fd);
         return Fail(error);
