@@ -112,48 +112,36 @@ bool TFile::Close() {
     return Succeed();
 }
 
-bool TFile::Write(const void* buffer, size_t count) {
+bool TFile::Transfer(char* bytes, size_t count, bool reading) {
     Done = 0;
-    if (!IsOpen() || buffer == nullptr)
+    if (!IsOpen() || bytes == nullptr)
         return Fail(IsOpen() ? EINVAL : EBADF);
-    const char* bytes = static_cast<const char*>(buffer);
+    // The kernel may move fewer bytes than asked: go on until all have moved, an error, or
+    // the end of the file. Meeting the end early is a failure without a system error.
     size_t total = 0;
+    int error = 0;
     while (total < count) {
-        const ssize_t n = ::write(Handle, bytes + total, count - total);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            Done = static_cast<uint32_t>(total);
-            return Fail(errno);
+        const ssize_t n = reading ? ::read(Handle, bytes + total, count - total)
+                                  : ::write(Handle, bytes + total, count - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : reading ? 0 : EIO;
+            break;
         }
         total += static_cast<size_t>(n);
     }
     Done = static_cast<uint32_t>(total);
-    return Succeed();
+    return total < count ? Fail(error) : Succeed();
+}
+
+bool TFile::Write(const void* buffer, size_t count) {
+    // write(2) only reads from the buffer.
+    return Transfer(static_cast<char*>(const_cast<void*>(buffer)), count, false);
 }
 
 bool TFile::Read(void* buffer, size_t count) {
-    Done = 0;
-    if (!IsOpen() || buffer == nullptr)
-        return Fail(IsOpen() ? EINVAL : EBADF);
-    char* bytes = static_cast<char*>(buffer);
-    size_t total = 0;
-    while (total < count) {
-        const ssize_t n = ::read(Handle, bytes + total, count - total);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            Done = static_cast<uint32_t>(total);
-            return Fail(errno);
-        }
-        if (n == 0)
-            break;
-        total += static_cast<size_t>(n);
-    }
-    Done = static_cast<uint32_t>(total);
-    if (total < count)
-        return Fail(0);
-    return Succeed();
+    return Transfer(static_cast<char*>(buffer), count, true);
 }
 
 bool TFile::Seek(int32_t distance, SeekMethod method) {

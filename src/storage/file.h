@@ -72,6 +72,7 @@ public:
     uint32_t BytesDone() const { return Done; }
 
 private:
+    bool Transfer(char* bytes, size_t count, bool reading);
     bool Fail(int error);
     bool Succeed();
 
