@@ -1,0 +1,82 @@
+#include "labels/label_report.h"
+
+#include "labels/builtin_label.h"
+#include "labels/label_painter.h"
+#include "labels/label_template_file.h"
+
+namespace velt {
+
+LabelReport::LabelReport() : Label(BuiltInLabelTemplate()) {}
+
+bool LabelReport::Fail(const QString& error) {
+    Error = error;
+    return false;
+}
+
+bool LabelReport::LoadFromFile(const QString& path) {
+    LabelTemplate loaded;
+    QString error;
+    if (!LoadLabelTemplateFile(path, loaded, error)) {
+        return Fail(error);
+    }
+    SetTemplate(std::move(loaded));
+    return true;
+}
+
+bool LabelReport::SaveToFile(const QString& path) {
+    QString error;
+    return SaveLabelTemplateFile(Label, path, error) || Fail(error);
+}
+
+void LabelReport::SetTemplate(LabelTemplate label) {
+    Label = std::move(label);
+    Page = PreparedLabel{};
+}
+
+bool LabelReport::SetObjectText(const QString& name, const QString& text) {
+    LabelObject* object = Label.Find(name);
+    if (!object) {
+        return false;
+    }
+    object->Text = text;
+    return true;
+}
+
+bool LabelReport::Prepare() {
+    Page = PrepareLabel(Label, Values);
+    return Page.Errors.isEmpty() || Fail(Page.Errors.join('\n'));
+}
+
+void LabelReport::Paint(QPainter& painter, double pixelsPerMm) const {
+    PaintLabel(painter, Page, pixelsPerMm);
+}
+
+void LabelReport::SetUpPrinter(QPrinter& printer, const QString& printerName) const {
+    SetUpLabelPrinter(printer, Label.Page, printerName);
+}
+
+bool LabelReport::Print(const QString& printerName, LabelPrintMode mode) {
+    if (!Prepare()) {
+        return false;
+    }
+    QString error;
+    const QString printer = ChooseLabelPrinter(printerName, Label.Printer, error);
+    if (printer.isEmpty()) {
+        return Fail(error);
+    }
+    QPrinter device(QPrinter::HighResolution);
+    SetUpPrinter(device, printer);
+    return PrintOn(device, mode);
+}
+
+bool LabelReport::PrintOn(QPrinter& printer, LabelPrintMode mode) {
+    QString error;
+    return PrintLabel(printer, Page, mode, error) || Fail(error);
+}
+
+bool LabelReport::ExportPdf(const QString& path) {
+    QString error;
+    return ExportLabelPdf(Page, path, error) || Fail(error);
+}
+
+} // namespace velt

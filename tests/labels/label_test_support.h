@@ -1,0 +1,22 @@
+#pragma once
+
+#include "labels/label_report.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace velt::test {
+
+// Creates the one QGuiApplication of the test program (fonts, PDF writer, printers).
+void EnsureGuiApp();
+
+// Runs a program to its end (at most 30 s); its exit code, or -1 when it did not run.
+int RunTool(const QString& program, const QStringList& arguments, QString* output = nullptr);
+
+// Rasterises the first page of a PDF at 300 dpi and returns what zbarimg decodes on it.
+QStringList DecodeBarcodesInPdf(const QString& pdfPath);
+
+QImage RenderPrepared(const LabelReport& report, double pixelsPerMm = 8);
+
+} // namespace velt::test
