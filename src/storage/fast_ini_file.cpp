@@ -118,9 +118,12 @@ bool TFastIniFile::Save() {
     }
 
     const std::string target = SaveTarget(FileName);
-    const std::string temporary = target + ".tmp";
+    // One name per process, so that two programs saving at once never share a temporary
+    // file; a leftover of a crashed run is removed, and creating anew follows no link.
+    const std::string temporary = target + "." + std::to_string(::getpid()) + ".tmp";
+    ::unlink(temporary.c_str());
     TFile out;
-    if (!out.Open(temporary, FileAccess::Write, FileFlagNormal, FileDisposition::CreateAlways,
+    if (!out.Open(temporary, FileAccess::Write, FileFlagNormal, FileDisposition::CreateNew,
                   FileShare::Read))
         return false;
     struct stat old {};

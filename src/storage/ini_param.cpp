@@ -20,6 +20,15 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    for (char& c : line) {
+        if (c == '\r' || c == '\n' || c == '\0')
+            c = ' ';
+    }
+    return line;
+}
+
 bool TIniParam::IsKey(std::string_view key) const {
     return !KeyText.empty() && !key.empty() && SameTextAscii(KeyText, key);
 }

@@ -13,7 +13,7 @@ namespace velt {
 // every lookup sees the first one only.
 class TIniSection {
 public:
-    explicit TIniSection(std::string_view name) : Name(name) {}
+    explicit TIniSection(std::string_view name) : Name(OneLine(name)) {}
 
     const std::string& GetName() const { return Name; }
     bool IsName(std::string_view name) const { return SameTextAscii(Name, name); }

@@ -3,6 +3,7 @@
 #include "temp_folder.h"
 
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/resource.h>
@@ -24,6 +25,11 @@ std::string Dump(const TFastIniFile& ini) {
         }
     }
     return text;
+}
+
+int FolderEntries(const std::string& folder) {
+    const auto entries = std::filesystem::directory_iterator(folder);
+    return static_cast<int>(std::distance(begin(entries), end(entries)));
 }
 
 class IniTest : public ::testing::Test {
@@ -175,6 +181,17 @@ TEST_F(IniTest, WritesSetModifiedAndAppend) {
     EXPECT_EQ(Dump(ini), "[New]On=1|Off=0|Min=-2147483648|");
 }
 
+TEST_F(IniTest, LineBreaksInTextsCannotSplitEntries) {
+    {
+        TFastIniFile ini(Path);
+        ini.WriteString("ERRORS", "0", "short\r\n[SETUP]\nPassword=");
+        ini.WriteString("Odd\nName", std::string_view("Key\0x", 5), "v");
+    }
+    EXPECT_EQ(ReadWholeFile(Path),
+              "[ERRORS]\r\n0=short  [SETUP] Password=\r\n[Odd Name]\r\nKey x=v\r\n");
+    EXPECT_EQ(Dump(TFastIniFile(Path)), "[ERRORS]0=short  [SETUP] Password=|[Odd Name]Key x=v|");
+}
+
 TEST_F(IniTest, EraseRemovesTheFirstOfDuplicates) {
     WriteWholeFile(Path, "[S]\nA=1\n[T]\n[s]\nA=2\n");
     TFastIniFile ini(Path);
@@ -269,7 +286,7 @@ TEST_F(IniTest, SaveThatFailsMidWriteLeavesTheOldFileIntact) {
     }
     EXPECT_TRUE(ini.IsModified());
     EXPECT_EQ(ReadWholeFile(Path), old);
-    EXPECT_FALSE(FileExists(Path + ".tmp"));
+    EXPECT_EQ(FolderEntries(Folder.Path()), 1);
 
     ASSERT_TRUE(ini.Save());
     EXPECT_EQ(ini.ReadString("SETUP", "TcpAdr", ""), std::string(200, '1'));
