@@ -1,4 +1,4 @@
-#include "archive/board_archive.h"
+#include "archive/archive_model.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ protected:
 // Answers as a board gives them, with a repeated record and a gap in the numbers:
 // the file keeps arrival order and the last value of each field.
 TEST_F(ArchiveCsv, ExportMatchesExpectedFileByteForByte) {
-    BoardArchive archive(ArchiveKind::Daily);
+    ArchiveModel archive(ArchiveKind::Daily);
     std::ifstream answers(fs::path(ARCHIVE_TEST_DATA) / "daily_answers.txt");
     for (std::string line; std::getline(answers, line);)
         archive.TakeRecordAnswer(line);
@@ -50,12 +50,12 @@ TEST_F(ArchiveCsv, EmptyListGivesHeaderOnlyAndReplacesOldFile) {
     const fs::path file = Folder / "empty.csv";
     std::ofstream(file) << "old content that is longer than the header line\n";
 
-    ASSERT_TRUE(BoardArchive(ArchiveKind::Monthly).ExportCsv(file.string()));
+    ASSERT_TRUE(ArchiveModel(ArchiveKind::Monthly).ExportCsv(file.string()));
     EXPECT_EQ(ReadBytes(file), "N;Date;Time;Counter;Temperature;PCorr;State;\r\n");
 }
 
 TEST_F(ArchiveCsv, FileThatCannotBeCreatedIsReported) {
-    BoardArchive archive(ArchiveKind::Daily);
+    ArchiveModel archive(ArchiveKind::Daily);
     archive.TakeRecordAnswer("$DR0=0");
     EXPECT_FALSE(archive.ExportCsv((Folder / "missing" / "x.csv").string()));
 }

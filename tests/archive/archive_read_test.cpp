@@ -1,4 +1,4 @@
-#include "archive/board_archive.h"
+#include "archive/archive_model.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 // Plays the worker and the board: runs the queued requests one at a time, answers a
 // record request unless `fails` says otherwise, and feeds everything back the way the
 // window's dispatcher does. Returns the requests in the order they were run.
-std::vector<std::string> RunRead(BoardArchive& archive, std::vector<std::string> first,
+std::vector<std::string> RunRead(ArchiveModel& archive, std::vector<std::string> first,
                                  const std::function<bool(const std::string&)>& fails = {},
                                  size_t stopAfter = SIZE_MAX) {
     std::deque<std::string> queue(first.begin(), first.end());
@@ -39,7 +39,7 @@ std::vector<std::string> Requests(const char* prefix, int from, int to) {
 }
 
 TEST(ArchiveRead, AsksEveryRecordOnceInRisingOrderAndCountsThem) {
-    BoardArchive archive(ArchiveKind::Daily);
+    ArchiveModel archive(ArchiveKind::Daily);
     archive.TakeCount("25");
     EXPECT_EQ(archive.CountRequest(), "@DA?");
 
@@ -55,7 +55,7 @@ TEST(ArchiveRead, AsksEveryRecordOnceInRisingOrderAndCountsThem) {
 }
 
 TEST(ArchiveRead, FailedExchangesDoNotStallTheRead) {
-    BoardArchive archive(ArchiveKind::Monthly);
+    ArchiveModel archive(ArchiveKind::Monthly);
     archive.TakeCount("10");
     const auto fails = [](const std::string& r) { return r == "@MR3?" || r == "@MR9?"; };
 
@@ -65,7 +65,7 @@ TEST(ArchiveRead, FailedExchangesDoNotStallTheRead) {
 }
 
 TEST(ArchiveRead, CancelStopsAskingAndEndsOnceQueuedRequestsEnd) {
-    BoardArchive archive(ArchiveKind::Daily);
+    ArchiveModel archive(ArchiveKind::Daily);
     archive.TakeCount("2147483647"); // a count only garbage could give: asked lazily
     const std::vector<std::string> first = archive.StartRead();
     std::vector<std::string> queued = first;
@@ -82,7 +82,7 @@ TEST(ArchiveRead, CancelStopsAskingAndEndsOnceQueuedRequestsEnd) {
 }
 
 TEST(ArchiveRead, OnlyThisReadsRecordsCountTowardsProgress) {
-    BoardArchive archive(ArchiveKind::Daily);
+    ArchiveModel archive(ArchiveKind::Daily);
     archive.TakeCount("3");
     archive.StartRead();
 
@@ -102,7 +102,7 @@ TEST(ArchiveRead, OnlyThisReadsRecordsCountTowardsProgress) {
 TEST(ArchiveRead, NoRecordsNoRequests) {
     for (const char* count : {"0", "-5", "", "abc"}) {
         SCOPED_TRACE(count);
-        BoardArchive archive(ArchiveKind::Daily);
+        ArchiveModel archive(ArchiveKind::Daily);
         archive.TakeCount(count);
         EXPECT_TRUE(archive.StartRead().empty());
         EXPECT_FALSE(archive.Progress().Active());
@@ -110,7 +110,7 @@ TEST(ArchiveRead, NoRecordsNoRequests) {
 }
 
 TEST(ArchiveRead, BoardResetForgetsCountRecordsAndRead) {
-    BoardArchive archive(ArchiveKind::Daily);
+    ArchiveModel archive(ArchiveKind::Daily);
     archive.TakeCount("12abc");
     EXPECT_EQ(archive.Count(), 12);
     archive.StartRead();
@@ -124,7 +124,7 @@ TEST(ArchiveRead, BoardResetForgetsCountRecordsAndRead) {
 }
 
 TEST(ArchiveRead, ANewReadKeepsEarlierRecordsAndOverwritesByNumber) {
-    BoardArchive archive(ArchiveKind::Daily);
+    ArchiveModel archive(ArchiveKind::Daily);
     archive.TakeCount("3");
     RunRead(archive, archive.StartRead());
     archive.TakeRecordAnswer("$DR7=0"); // a record the next read will not ask for

@@ -14,9 +14,9 @@ namespace velt {
 // One of the board's two archives as its tab holds it: the record count the board last
 // reported, the records received and the read in progress. Every returned request is
 // meant for the window's QueueCommand.
-class BoardArchive {
+class ArchiveModel {
 public:
-    explicit BoardArchive(ArchiveKind kind) : Kind(kind), Read(kind) {}
+    explicit ArchiveModel(ArchiveKind kind) : Kind(kind), Read(kind) {}
 
     // "@DA?" or "@MA?", sent whenever the tab is shown.
     std::string CountRequest() const { return ArchiveCountRequest(Kind); }
