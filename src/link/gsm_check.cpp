@@ -144,10 +144,14 @@ void GsmModemCheck::RunGsmCheck() {
     if (!ModemCommand("AT+CSQ\r", 5000))
         return FailureEnd();
     if (const size_t p = GsmAnswer.find("+CSQ: "); p != std::string::npos) {
-        // Everything after "+CSQ: " but the last character; the leading integer is the level.
+        // Everything after "+CSQ: " but the last character; its leading integer is the
+        // level. Without a digit there is no level, not a level of 0.
         const size_t from = p + 6;
         const size_t length = GsmAnswer.size() > from ? GsmAnswer.size() - from - 1 : 0;
-        GsmLevel = IntOfText(std::string_view(GsmAnswer).substr(from, length));
+        const std::string_view rest = std::string_view(GsmAnswer).substr(from, length);
+        const size_t digit = rest.find_first_not_of(" +-");
+        if (digit != std::string_view::npos && rest[digit] >= '0' && rest[digit] <= '9')
+            GsmLevel = IntOfText(rest);
     }
 
     if (Stopped())
