@@ -1,0 +1,447 @@
+#include "board/board_simulator.h"
+
+#include "board/board_session.h"
+#include "board/operator_commands.h"
+#include "board/wire_pacer.h"
+#include "link/board_protocol.h"
+#include "platform/clock.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <optional>
+#include <poll.h>
+#include <pty.h>
+#include <random>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace velt {
+
+namespace {
+
+constexpr int MaxPollMs = 20;           // how late a ManualClock's advance may be noticed
+constexpr size_t MaxOutbox = 64 * 1024; // beyond this, output is lost as on an overrun line
+constexpr uint64_t PtyDeadAfterDropMs = 1000;
+
+// Milliseconds on the clock seam as a 64-bit count that does not wrap.
+class Milliseconds {
+public:
+    Milliseconds() : LastTick(TickCount()) {}
+    uint64_t Now() {
+        uint32_t tick = TickCount();
+        Elapsed += TicksSince(LastTick, tick);
+        LastTick = tick;
+        return Elapsed;
+    }
+
+private:
+    uint32_t LastTick;
+    uint64_t Elapsed = 0;
+};
+
+std::string Errno(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
+
+bool SetNonBlocking(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+bool IsSocket(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+struct BoardSimulator::Impl {
+    enum class Transport { None, Descriptor, Tcp, Pty };
+
+    explicit Impl(BoardOptions options)
+        : Options(std::move(options)), Session(Options, Clock.Now()), Tx(Options.Baud),
+          Rx(Options.Baud), Random(Options.Seed) {}
+
+    ~Impl() {
+        Stop();
+        CloseFd(ListenFd);
+        if (Kind != Transport::Descriptor)
+            CloseFd(ConnFd);
+        CloseFd(PtySlave);
+        CloseFd(WakeRead);
+        CloseFd(WakeWrite);
+    }
+
+    bool Begin(Transport kind, std::string* error);
+    void Stop();
+    void Wake() {
+        char b = 1;
+        [[maybe_unused]] ssize_t n = write(WakeWrite, &b, 1);
+    }
+    void Run();
+    void Accept(uint64_t nowMs);
+    void ReadInput(uint64_t nowMs);
+    void Step(uint64_t nowMs);
+    void WriteOutput(uint64_t nowMs);
+    void Disconnect(uint64_t nowMs);
+    void Connect(int fd, uint64_t nowMs);
+    int PollTimeout(uint64_t nowMs);
+    void Fail(std::string* error, const std::string& text) {
+        if (error)
+            *error = text;
+    }
+
+    BoardOptions Options;
+    std::mutex Mutex; // the session, the clock and the buffers below
+    Milliseconds Clock;
+    BoardSession Session;
+    WirePacer Tx;
+    WirePacer Rx;
+    std::mt19937 Random;
+    std::string Outbox;
+    std::deque<std::pair<uint64_t, std::string>> Inbox; // bytes and when their wire time ends
+    std::optional<uint64_t> DeadUntilMs;                // a pty after a drop
+    bool Closing = false;                               // close once the outbox is out
+
+    Transport Kind = Transport::None;
+    int ListenFd = -1;
+    int ConnFd = -1;
+    bool ConnIsSocket = false;
+    int PtySlave = -1; // kept open so that the master never sees a hang-up
+    uint16_t TcpPort = 0;
+    std::string SlavePath;
+    int WakeRead = -1;
+    int WakeWrite = -1;
+
+    std::thread Thread;
+    std::atomic<bool> StopRequested{false};
+    std::atomic<bool> IsRunning{false};
+};
+
+bool BoardSimulator::Impl::Begin(Transport kind, std::string* error) {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
+        Fail(error, Errno("pipe"));
+        return false;
+    }
+    WakeRead = pipeFds[0];
+    WakeWrite = pipeFds[1];
+    Kind = kind;
+    IsRunning = true;
+    Thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void BoardSimulator::Impl::Stop() {
+    StopRequested = true;
+    if (Thread.joinable()) {
+        Wake();
+        Thread.join();
+    }
+    IsRunning = false;
+}
+
+void BoardSimulator::Impl::Connect(int fd, uint64_t nowMs) {
+    ConnFd = fd;
+    ConnIsSocket = IsSocket(fd);
+    Outbox.clear();
+    Inbox.clear();
+    Tx.Reset();
+    Rx.Reset();
+    Closing = false;
+    Session.TakeOutput(); // what the operator caused while no one listened is gone
+    Session.PowerUp(nowMs, false);
+}
+
+void BoardSimulator::Impl::Disconnect(uint64_t nowMs) {
+    Outbox.clear();
+    Inbox.clear();
+    Closing = false;
+    switch (Kind) {
+    case Transport::Tcp:
+        CloseFd(ConnFd);
+        break;
+    case Transport::Descriptor:
+        if (ConnIsSocket)
+            shutdown(ConnFd, SHUT_RDWR);
+        ConnFd = -1; // the caller's to close
+        StopRequested = true;
+        break;
+    case Transport::Pty:
+        // A pty cannot be unplugged: the line goes dead for a while and the board starts over.
+        DeadUntilMs = nowMs + PtyDeadAfterDropMs;
+        break;
+    case Transport::None:
+        break;
+    }
+}
+
+void BoardSimulator::Impl::Accept(uint64_t nowMs) {
+    int fd = accept4(ListenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    // A bridge serves one bench; a new connection replaces the old one.
+    CloseFd(ConnFd);
+    Connect(fd, nowMs);
+}
+
+void BoardSimulator::Impl::ReadInput(uint64_t nowMs) {
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(ConnFd, buffer, sizeof buffer);
+        if (n > 0) {
+            if (DeadUntilMs)
+                continue;
+            uint64_t arrivedUs = Rx.Occupy(static_cast<size_t>(n), nowMs * 1000);
+            Inbox.emplace_back(arrivedUs, std::string(buffer, static_cast<size_t>(n)));
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        // End of stream or a broken connection.
+        Disconnect(nowMs);
+        return;
+    }
+}
+
+void BoardSimulator::Impl::Step(uint64_t nowMs) {
+    if (DeadUntilMs) {
+        if (nowMs < *DeadUntilMs)
+            return;
+        DeadUntilMs.reset();
+        Connect(ConnFd, nowMs);
+    }
+    while (!Closing && !Inbox.empty() && Inbox.front().first <= nowMs * 1000) {
+        Session.Receive(Inbox.front().second, nowMs);
+        Inbox.pop_front();
+    }
+    Session.Advance(nowMs);
+    for (char c : Session.TakeOutput()) {
+        if (Options.Garbage > 0 && Random() < Options.Garbage * 4294967296.0) {
+            char noise = static_cast<char>(Random());
+            Outbox += noise == Esc ? '\0' : noise; // noise corrupts lines, it does not end them
+        }
+        Outbox += c;
+    }
+    if (Outbox.size() > MaxOutbox)
+        Outbox.resize(MaxOutbox);
+    if (Session.TakeDropRequest())
+        Closing = true;
+    WriteOutput(nowMs);
+    if (Closing && Outbox.empty())
+        Disconnect(nowMs);
+}
+
+void BoardSimulator::Impl::WriteOutput(uint64_t nowMs) {
+    size_t allowed = Tx.Allowance(Outbox.size(), nowMs * 1000);
+    if (allowed == 0)
+        return;
+    ssize_t n = ConnIsSocket ? send(ConnFd, Outbox.data(), allowed, MSG_NOSIGNAL)
+                             : write(ConnFd, Outbox.data(), allowed);
+    if (n > 0) {
+        Tx.Occupy(static_cast<size_t>(n), nowMs * 1000);
+        Outbox.erase(0, static_cast<size_t>(n));
+    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        Disconnect(nowMs);
+    }
+}
+
+int BoardSimulator::Impl::PollTimeout(uint64_t nowMs) {
+    std::optional<uint64_t> next = Session.NextEventMs();
+    auto earliest = [&](uint64_t t) {
+        if (!next || t < *next)
+            next = t;
+    };
+    if (DeadUntilMs)
+        earliest(*DeadUntilMs);
+    if (!Inbox.empty())
+        earliest(Inbox.front().first / 1000);
+    if (!Outbox.empty() && Tx.FreeAtUs() > nowMs * 1000)
+        earliest(Tx.FreeAtUs() / 1000);
+    if (!next || *next <= nowMs)
+        return next ? 0 : MaxPollMs;
+    return static_cast<int>(std::min<uint64_t>(*next - nowMs, MaxPollMs));
+}
+
+void BoardSimulator::Impl::Run() {
+    while (!StopRequested) {
+        pollfd fds[3];
+        nfds_t count = 0;
+        fds[count++] = {WakeRead, POLLIN, 0};
+        int listenIndex = -1;
+        int connIndex = -1;
+        int timeout;
+        {
+            std::lock_guard lock(Mutex);
+            uint64_t nowMs = Clock.Now();
+            timeout = PollTimeout(nowMs);
+            if (ListenFd >= 0) {
+                listenIndex = static_cast<int>(count);
+                fds[count++] = {ListenFd, POLLIN, 0};
+            }
+            if (ConnFd >= 0) {
+                short events = POLLIN;
+                if (!Outbox.empty() && Tx.Allowance(Outbox.size(), nowMs * 1000) > 0)
+                    events |= POLLOUT;
+                connIndex = static_cast<int>(count);
+                fds[count++] = {ConnFd, events, 0};
+            }
+        }
+        if (poll(fds, count, timeout) < 0 && errno != EINTR)
+            break;
+        if (fds[0].revents & POLLIN) {
+            char drain[64];
+            while (read(WakeRead, drain, sizeof drain) > 0) {
+            }
+        }
+        std::lock_guard lock(Mutex);
+        uint64_t nowMs = Clock.Now();
+        if (listenIndex >= 0 && (fds[listenIndex].revents & POLLIN))
+            Accept(nowMs);
+        else if (connIndex >= 0 && ConnFd >= 0 &&
+                 (fds[connIndex].revents & (POLLIN | POLLHUP | POLLERR)))
+            ReadInput(nowMs);
+        if (ConnFd >= 0)
+            Step(nowMs);
+    }
+    IsRunning = false;
+}
+
+BoardSimulator::BoardSimulator(BoardOptions options)
+    : P(std::make_unique<Impl>(std::move(options))) {}
+
+BoardSimulator::~BoardSimulator() = default;
+
+bool BoardSimulator::ServeDescriptor(int fd, std::string* error) {
+    if (P->Kind != Impl::Transport::None) {
+        P->Fail(error, "the simulator is already running");
+        return false;
+    }
+    if (!SetNonBlocking(fd)) {
+        P->Fail(error, Errno("descriptor"));
+        return false;
+    }
+    {
+        std::lock_guard lock(P->Mutex);
+        P->Connect(fd, P->Clock.Now());
+    }
+    return P->Begin(Impl::Transport::Descriptor, error);
+}
+
+bool BoardSimulator::ListenTcp(uint16_t port, std::string* error) {
+    if (P->Kind != Impl::Transport::None) {
+        P->Fail(error, "the simulator is already running");
+        return false;
+    }
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        P->Fail(error, Errno("socket"));
+        return false;
+    }
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    socklen_t len = sizeof addr;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        P->Fail(error, Errno("127.0.0.1:" + std::to_string(port)));
+        close(fd);
+        return false;
+    }
+    P->ListenFd = fd;
+    P->TcpPort = ntohs(addr.sin_port);
+    return P->Begin(Impl::Transport::Tcp, error);
+}
+
+bool BoardSimulator::OpenPty(std::string* error) {
+    if (P->Kind != Impl::Transport::None) {
+        P->Fail(error, "the simulator is already running");
+        return false;
+    }
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        P->Fail(error, Errno("openpty"));
+        return false;
+    }
+    // Raw both ways, so that ESC, CR, LF and NUL pass untouched and nothing is echoed.
+    termios tio{};
+    tcgetattr(slave, &tio);
+    cfmakeraw(&tio);
+    cfsetispeed(&tio, B115200);
+    cfsetospeed(&tio, B115200);
+    tcsetattr(slave, TCSANOW, &tio);
+    const char* name = ptsname(master);
+    if (!name || !SetNonBlocking(master)) {
+        P->Fail(error, Errno("pty"));
+        close(master);
+        close(slave);
+        return false;
+    }
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    P->SlavePath = name;
+    P->PtySlave = slave;
+    {
+        std::lock_guard lock(P->Mutex);
+        P->Connect(master, P->Clock.Now());
+    }
+    return P->Begin(Impl::Transport::Pty, error);
+}
+
+bool BoardSimulator::Start(std::string* error) {
+    if (P->Options.Pty)
+        return OpenPty(error);
+    if (P->Options.TcpPort >= 0)
+        return ListenTcp(static_cast<uint16_t>(P->Options.TcpPort), error);
+    P->Fail(error, "no transport: choose --tcp PORT or --pty");
+    return false;
+}
+
+uint16_t BoardSimulator::Port() const {
+    return P->TcpPort;
+}
+
+std::string BoardSimulator::PtyPath() const {
+    return P->SlavePath;
+}
+
+std::string BoardSimulator::Command(const std::string& line) {
+    std::string reply;
+    {
+        std::lock_guard lock(P->Mutex);
+        reply = RunOperatorCommand(P->Session, line, P->Clock.Now());
+    }
+    if (P->WakeWrite >= 0)
+        P->Wake();
+    return reply;
+}
+
+bool BoardSimulator::Running() const {
+    return P->IsRunning;
+}
+
+void BoardSimulator::Stop() {
+    P->Stop();
+}
+
+} // namespace velt
