@@ -1,0 +1,279 @@
+#include "ui/form_brn_main.h"
+
+#include "link/brn_thread.h"
+#include "link/process_state.h"
+#include "platform/clock.h"
+#include "storage/app_folders.h"
+#include "ui/board_text.h"
+#include "ui/form_about.h"
+#include "ui/form_placement.h"
+#include "ui/frame_param.h"
+#include "ui/pictures.h"
+#include "ui/settings_access.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace velt {
+
+namespace {
+
+constexpr int DebugLinesMax = 200;
+constexpr int PanelDebugDesignWidth = 203;
+
+std::vector<int> ColumnWidths(const QTreeWidget* list) {
+    std::vector<int> widths;
+    for (int i = 0; i < list->columnCount(); ++i) {
+        widths.push_back(list->columnWidth(i));
+    }
+    return widths;
+}
+
+void ReadColumnWidths(QTreeWidget* list) {
+    if (const TFastIniFile* ini = SettingsIni()) {
+        const std::string name = list->objectName().toStdString();
+        std::vector<int> widths = ColumnWidths(list);
+        ini->ReadColumnWidths(name, name, widths);
+        for (int i = 0; i < static_cast<int>(widths.size()); ++i) {
+            list->setColumnWidth(i, widths[i]);
+        }
+    }
+}
+
+void WriteColumnWidths(const QTreeWidget* list) {
+    if (TFastIniFile* ini = SettingsIni()) {
+        const std::string name = list->objectName().toStdString();
+        ini->WriteColumnWidths(name, name, ColumnWidths(list));
+    }
+}
+
+} // namespace
+
+void CheckPictures::ShowGreen() {
+    Green->raise();
+}
+void CheckPictures::ShowRed() {
+    Red->raise();
+}
+
+// The later sibling is drawn on top.
+bool CheckPictures::IsGreen() const {
+    const QObjectList& siblings = Green->parentWidget()->children();
+    return siblings.indexOf(Green) > siblings.indexOf(Red);
+}
+
+TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
+    SetDataFolder(GetDataFolder("VeltMaster"));
+
+    setObjectName("FormBrnMain");
+    setWindowTitle(QStringLiteral("Настройка и проверка адаптера GSM для счётчика ВЕЛТ-X"));
+    setFont(TahomaFont(13));
+    resize(922, 571);
+
+    BuildMenus();
+    BuildStatusBar();
+
+    PanelMain = new QWidget;
+    PanelMain->setObjectName("PanelMain");
+    BuildHeader(PanelMain);
+    PageControl1 = new QTabWidget(PanelMain);
+    PageControl1->setObjectName("PageControl1");
+    auto* mainLayout = new QVBoxLayout(PanelMain);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+    mainLayout->addWidget(sPanel1);
+    mainLayout->addWidget(PageControl1, 1);
+
+    BuildSetupTab();
+    BuildTestTab();
+    BuildIndicatorTab();
+    BuildGsmTab();
+    BuildArchiveTabs();
+    BuildDatabaseTab();
+
+    BuildDebugPanel();
+    Splitter1 = new QSplitter(Qt::Horizontal);
+    Splitter1->setObjectName("Splitter1");
+    Splitter1->addWidget(PanelMain);
+    Splitter1->addWidget(PanelDebug);
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+    Splitter1->setCollapsible(0, false);
+    Splitter1->setSizes({922 - PanelDebugDesignWidth, PanelDebugDesignWidth});
+    setCentralWidget(Splitter1);
+    PanelDebug->hide();
+
+    BuildProgressPanel();
+
+    ImageLed->setPixmap(SvgPixmap("led_gray", 32));
+    PageControl1->setCurrentIndex(0);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TFormBrnMain::OnTabChanged);
+
+    mGetSerNum->setEnabled(false);
+    FrameSN->Edit1->setEnabled(false);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &TFormBrnMain::Timer1Timer);
+
+    FormCreate();
+    Timer1->start();
+}
+
+TFormBrnMain::~TFormBrnMain() {
+    // A window destroyed without being closed still stops its worker.
+    FormClose();
+}
+
+void TFormBrnMain::FormCreate() {
+    OpenSettings("VeltMaster.ini");
+    SkinManager.LoadSkin();
+    SetLocalNetInterface(SetupText("LocalNetInterface", QStringLiteral("0.0.0.0")).toStdString());
+    // The printable label list ("Reports.ini") is loaded here once labels exist.
+    const bool debugPanel = SetupBool("PanelDebug", false);
+    mPanelDebug->setChecked(debugPanel);
+    PanelDebug->setVisible(debugPanel);
+    const int width = SetupInt("PanelDebugWidth", PanelDebugDesignWidth);
+    Splitter1->setSizes({std::max(0, this->width() - width), width});
+    DebugFlag() = SetupBool("Debug", DebugFlag().load());
+    EditGsmMin->setText(QString::number(SetupInt("GsmMin", 1)));
+    EditGsmMax->setText(QString::number(SetupInt("GsmMax", 32)));
+    StartLink();
+    Image1->setPixmap(Image2->pixmap());
+    LoadErrorTexts();
+    EditDbSerNum->setText(SetupText("DbSerNum", QStringLiteral("1")));
+}
+
+// Keys "0", "1", ... of "ERRORS" up to the first missing one; blank texts are skipped.
+void TFormBrnMain::LoadErrorTexts() {
+    const TFastIniFile* ini = SettingsIni();
+    if (!ini) {
+        return;
+    }
+    for (int n = 0; ini->ValueExists("ERRORS", std::to_string(n)); ++n) {
+        const QString text =
+            TrimControls(ReadIniText("ERRORS", std::to_string(n).c_str(), QString()));
+        if (!text.isEmpty()) {
+            ComboBoxError->addItem(text);
+        }
+    }
+}
+
+void TFormBrnMain::FormShow() {
+    RestoreFormPlacement(*this);
+    ComboBoxError->view()->setMinimumHeight(0);
+    ComboBoxError->setMinimumHeight(QFontMetrics(font()).height());
+    ReadColumnWidths(ListViewDb);
+    ReadColumnWidths(ListViewDA);
+    ReadColumnWidths(ListViewMA);
+}
+
+void TFormBrnMain::FormClose() {
+    if (Closed) {
+        return;
+    }
+    Closed = true;
+    Timer1->stop();
+    if (LinkThread && LinkThread->State == 5) {
+        QueueCommand("@EX=1");
+        // Gives the worker the moment it needs to send the request before the link
+        // is cut by the closing flag.
+        SleepMs(50);
+    }
+    ClosingFlag() = true;
+    StopLink();
+    // The printable label list ("Reports.ini") is saved here once labels exist.
+    SaveFormPlacement(*this);
+    WriteIniInt(SetupSection, "PanelDebugWidth", PanelDebug->width());
+    WriteIniText(SetupSection, "DbSerNum", EditDbSerNum->text());
+    WriteColumnWidths(ListViewDb);
+    WriteColumnWidths(ListViewDA);
+    WriteColumnWidths(ListViewMA);
+    SkinManager.SaveSkin();
+    CloseSettings();
+}
+
+void TFormBrnMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        FormShow();
+    }
+}
+
+void TFormBrnMain::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TFormBrnMain::mExitClick() {
+    close();
+}
+
+void TFormBrnMain::mAboutClick() {
+    TFormAbout about(this);
+    about.exec();
+}
+
+void TFormBrnMain::mSetupClick() {
+    if (!CheckAccess()) {
+        return;
+    }
+    // The settings dialog is shown here once it exists.
+}
+
+void TFormBrnMain::mPanelDebugClick() {
+    // The action has toggled its own check mark already.
+    const bool visible = mPanelDebug->isChecked();
+    PanelDebug->setVisible(visible);
+    WriteIniBool(SetupSection, "PanelDebug", visible);
+}
+
+void TFormBrnMain::pmCopyClick() {
+    QString text;
+    for (int i = 0; i < ListBoxDebug->count(); ++i) {
+        text += ListBoxDebug->item(i)->text() + QStringLiteral("\r\n");
+    }
+    CopyTextToClipboard(text);
+}
+
+void TFormBrnMain::pmDebugClearClick() {
+    ListBoxDebug->clear();
+}
+
+void TFormBrnMain::AddDebugLine(const QString& text) {
+    if (PanelDebug->isHidden()) {
+        return;
+    }
+    ListBoxDebug->addItem(text);
+    ListBoxDebug->setCurrentRow(ListBoxDebug->count() - 1);
+    if (ListBoxDebug->count() > DebugLinesMax) {
+        delete ListBoxDebug->takeItem(0);
+    }
+}
+
+void TFormBrnMain::AddGsmLine(const QString& text) {
+    ListBoxGsm->addItem(text);
+    ListBoxGsm->setCurrentRow(ListBoxGsm->count() - 1);
+}
+
+void TFormBrnMain::OnTabChanged(int index) {
+    const QWidget* page = PageControl1->widget(index);
+    if (page == TabSheetSetup) {
+        TabSheetSetupShow();
+    }
+    // The other tabs' show handlers join here with their issues.
+}
+
+} // namespace velt

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+class QFont;
+
+namespace velt {
+
+// Renders one of the program's SVG pictures (":/images/<name>.svg") at the given size.
+QPixmap SvgPixmap(const QString& name, int width, int height);
+QPixmap SvgPixmap(const QString& name, int size);
+
+// The program's font: Tahoma where installed, the desktop's sans serif otherwise,
+// sized in pixels so that the layout does not scale with the screen's density.
+QFont TahomaFont(int pixelHeight, bool bold = false);
+
+} // namespace velt

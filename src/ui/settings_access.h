@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace velt {
+
+// The settings store seen from the window: texts in the file are UTF-8. While the store
+// is closed reads give the default and writes are dropped.
+QString ReadIniText(const char* section, const char* key, const QString& def);
+int ReadIniInt(const char* section, const char* key, int def);
+bool ReadIniBool(const char* section, const char* key, bool def);
+void WriteIniText(const char* section, const char* key, const QString& value);
+void WriteIniInt(const char* section, const char* key, int value);
+void WriteIniBool(const char* section, const char* key, bool value);
+
+inline constexpr const char* SetupSection = "SETUP";
+
+inline QString SetupText(const char* key, const QString& def) {
+    return ReadIniText(SetupSection, key, def);
+}
+inline int SetupInt(const char* key, int def) {
+    return ReadIniInt(SetupSection, key, def);
+}
+inline bool SetupBool(const char* key, bool def) {
+    return ReadIniBool(SetupSection, key, def);
+}
+
+} // namespace velt

@@ -1,0 +1,96 @@
+// The Test tab: its controls at their places, and the hooks through which the
+// dispatcher and the timer reach it. The checks themselves come with the Test tab's work.
+#include "ui/form_brn_main.h"
+
+#include "ui/check_pictures.h"
+#include "ui/pictures.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace velt {
+
+namespace {
+
+QLabel* PlacedLabel(QWidget* parent, const char* name, int x, int y) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->move(x, y);
+    label->setMinimumWidth(120);
+    return label;
+}
+
+QFrame* Shape(QWidget* parent, const char* name, int x, int y) {
+    auto* shape = new QFrame(parent);
+    shape->setObjectName(name);
+    shape->setGeometry(x, y, 21, 22);
+    shape->setStyleSheet(QStringLiteral("background: #c0c0c0;"));
+    return shape;
+}
+
+} // namespace
+
+void TFormBrnMain::BuildTestTab() {
+    TabSheetTest = new QWidget;
+    TabSheetTest->setObjectName("TabSheetTest");
+    PageControl1->addTab(TabSheetTest, QStringLiteral(" Проверка "));
+
+    Image2 = new QLabel(TabSheetTest);
+    Image2->setObjectName("Image2");
+    Image2->setPixmap(SvgPixmap("board", 329, 319));
+    Image2->hide();
+    Image1 = new QLabel(TabSheetTest);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(61, 68, 329, 319);
+    Image3 = new QLabel(TabSheetTest);
+    Image3->setObjectName("Image3");
+    Image3->setGeometry(544, 127, 175, 165);
+    Image3->setPixmap(SvgPixmap("meter", 175, 165));
+
+    ImageGsm = MakeCheckPictures(TabSheetTest, "ImageGsm", 122, 15);
+    ImageBtn = MakeCheckPictures(TabSheetTest, "ImageBtn", 210, 393);
+    ImageVolume = MakeCheckPictures(TabSheetTest, "ImageVolume", 433, 136);
+    ImageSerNum = MakeCheckPictures(TabSheetTest, "ImageSerNum", 433, 60);
+    ImageTmp = MakeCheckPictures(TabSheetTest, "ImageTmp", 433, 98);
+    ImageBat = MakeCheckPictures(TabSheetTest, "ImageBat", 369, 342);
+    ImageSim = MakeCheckPictures(TabSheetTest, "ImageSim", 23, 167);
+    ImageIon = MakeCheckPictures(TabSheetTest, "ImageIon", 369, 301);
+    ImageLink = MakeCheckPictures(TabSheetTest, "ImageLink", 369, 171);
+    ImageLink.Green->setFixedSize(199, 87);
+    ImageLink.Red->setFixedSize(199, 87);
+
+    LabelVeltSerNum = PlacedLabel(TabSheetTest, "LabelVeltSerNum", 471, 76);
+    LabelTemperature = PlacedLabel(TabSheetTest, "LabelTemperature", 471, 114);
+    LabelVeltVolume = PlacedLabel(TabSheetTest, "LabelVeltVolume", 471, 149);
+    LabelVelt = PlacedLabel(TabSheetTest, "LabelVelt", 604, 187);
+    LabelBattery = PlacedLabel(TabSheetTest, "LabelBattery", 407, 358);
+    LabelIon = PlacedLabel(TabSheetTest, "LabelIon", 407, 317);
+    LabelGsm = PlacedLabel(TabSheetTest, "LabelGsm", 160, 50);
+    ShapeBtn = Shape(TabSheetTest, "ShapeBtn", 257, 393);
+    ShapeSim = Shape(TabSheetTest, "ShapeSim", 25, 205);
+
+    ButtonGsm = new QToolButton(TabSheetTest);
+    ButtonGsm->setObjectName("ButtonGsm");
+    ButtonGsm->setText(QStringLiteral("GSM модем"));
+    ButtonGsm->setGeometry(160, 13, 125, 33);
+
+    LabelOk = new QLabel(QStringLiteral("Плата ИСПРАВНА"), TabSheetTest);
+    LabelOk->setObjectName("LabelOk");
+    LabelOk->setFont(TahomaFont(27));
+    LabelOk->setGeometry(440, 13, 260, 33);
+    LabelOk->hide();
+}
+
+bool TFormBrnMain::DispatchTestAnswer(const std::string& key, const std::string&) {
+    return key == "ST=" || key == "TP=" || key == "AC=" || key == "MC=" || key == "MA=" ||
+           key == "MP=";
+}
+
+void TFormBrnMain::TestVolumeAnswer(const std::string&) {}
+void TFormBrnMain::TestMeterSerialAnswer(const std::string&) {}
+void TFormBrnMain::TestIonModeAnswer(const std::string&) {}
+void TFormBrnMain::TestTabTimerStep() {}
+
+} // namespace velt
