@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace velt::test {
 namespace {
@@ -41,18 +40,6 @@ int ExitCode(pid_t pid) {
 }
 
 } // namespace
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velt-records-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr)
-        Dir = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    if (!Dir.empty())
-        std::filesystem::remove_all(Dir, ignored);
-}
 
 bool MakeTestCert(const std::string& dir, const std::string& name) {
     const std::string command =

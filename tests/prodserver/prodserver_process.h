@@ -5,21 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace velt::test {
-
-// A temporary folder removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& Path() const { return Dir; }
-    std::string File(const std::string& name) const { return Dir + "/" + name; }
-
-private:
-    std::string Dir;
-};
 
 // A self-signed certificate for 127.0.0.1 made by scripts/make-test-cert:
 // dir/name.crt (also the CA file a client trusts) and dir/name.key.

@@ -24,7 +24,7 @@ struct Reply {
 class ProdServer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Dir = new TempDir;
+        Dir = new TempFolder;
         ASSERT_TRUE(MakeTestCert(Dir->Path(), "server"));
     }
     static void TearDownTestSuite() { delete Dir; }
@@ -58,9 +58,9 @@ protected:
         return Send(port, "POST", Script, body);
     }
 
-    static TempDir* Dir;
+    static TempFolder* Dir;
 };
-TempDir* ProdServer::Dir = nullptr;
+TempFolder* ProdServer::Dir = nullptr;
 
 struct StatusCase {
     const char* Name;
