@@ -65,7 +65,37 @@ bool COMTCP::Open() {
     return false;
 }
 
+void COMTCP::ClearRxBuffer() {
+    RxCount = RxNext = 0;
+}
+
+bool COMTCP::FillRxBuffer(uint32_t waiting) {
+    const uint32_t want = std::min(waiting, RxChunk);
+    ClearRxBuffer();
+    if (Port) {
+        if (!Port->Read(RxBuffer, want)) {
+            // A short read still delivers what came.
+            RxCount = Port->BytesRead;
+            if (RxCount == 0) {
+                WriteLog("Не удалось выбрать из приемного буфера...");
+                return false;
+            }
+        } else {
+            RxCount = want;
+        }
+        return true;
+    }
+    if (!Client->Receive(RxBuffer, want) && Client->LastCount <= 0) {
+        LinkLost = true;
+        WriteLog("Не удалось выбрать из приемного буфера Tcp...");
+        return false;
+    }
+    RxCount = static_cast<uint32_t>(Client->LastCount);
+    return true;
+}
+
 void COMTCP::Close() {
+    ClearRxBuffer();
     LinkLost = false;
     if (Port)
         Port->Close();
@@ -83,6 +113,10 @@ bool COMTCP::IsOpen() {
 
 bool COMTCP::BytesAvailable(uint32_t& count) {
     count = 0;
+    if (RxNext < RxCount) {
+        count = RxCount - RxNext;
+        return true;
+    }
     if (Port) {
         if (!Port->IsOpen()) {
             WriteLog("COM Порт не открыт...");
@@ -119,16 +153,9 @@ bool COMTCP::ReadByte(uint8_t& byte, int32_t waitMs) {
         if (!BytesAvailable(count))
             return false;
         if (count > 0) {
-            if (Port) {
-                if (!Port->ReadByte(byte)) {
-                    WriteLog("Не удалось выбрать из приемного буфера...");
-                    return false;
-                }
-            } else if (!Client->Receive(&byte, 1)) {
-                LinkLost = true;
-                WriteLog("Не удалось выбрать из приемного буфера Tcp...");
+            if (RxNext >= RxCount && !FillRxBuffer(count))
                 return false;
-            }
+            byte = RxBuffer[RxNext++];
             if (Log != nullptr)
                 Log->WriteReceived(byte);
             return true;
@@ -154,6 +181,7 @@ bool COMTCP::SendBlock(const uint8_t* bytes, uint32_t length) {
 
 bool COMTCP::Flush() {
     WriteLog("Сброс буферов приема/передачи...");
+    ClearRxBuffer();
     if (Port) {
         if (Port->IsOpen())
             Port->PurgeAll();

@@ -63,6 +63,16 @@ public:
 
 private:
     void WriteLog(const std::string& text);
+    // Takes what the transport holds (at most one chunk) into RxBuffer.
+    bool FillRxBuffer(uint32_t waiting);
+    void ClearRxBuffer();
+
+    // Bytes taken from the transport in one call but not yet handed out by ReadByte:
+    // one system call per chunk instead of per byte.
+    static constexpr uint32_t RxChunk = 4096;
+    uint8_t RxBuffer[RxChunk] = {};
+    uint32_t RxCount = 0;
+    uint32_t RxNext = 0;
 };
 
 // The text without leading and trailing blanks (spaces and tabs).
