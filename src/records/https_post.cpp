@@ -22,7 +22,8 @@ struct Collected {
     bool TooLarge = false;
 };
 
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+// Exceptions must not cross libcurl's C frames: a failed allocation aborts the transfer.
+size_t OnHeader(char* data, size_t size, size_t count, void* user) try {
     auto* collected = static_cast<Collected*>(user);
     std::string line(data, size * count);
     // Every reply of a redirect chain has its own status line; the last one counts.
@@ -32,9 +33,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         collected->StatusLine = line;
     }
     return size * count;
+} catch (...) {
+    return 0;
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
+size_t OnBody(char* data, size_t size, size_t count, void* user) try {
     auto* collected = static_cast<Collected*>(user);
     if (collected->Body.size() + size * count > MaxBodyBytes) {
         collected->TooLarge = true;
@@ -42,6 +45,8 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     }
     collected->Body.append(data, size * count);
     return size * count;
+} catch (...) {
+    return 0;
 }
 
 std::string Summary(CURLcode code, bool tooLarge) {
