@@ -8,6 +8,7 @@
 #include <fstream>
 #include <poll.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -64,12 +65,14 @@ bool COM::Open() {
         LastError = static_cast<uint32_t>(errno);
         return false;
     }
-    // No sharing, as a Windows port: a second opener in this or another program fails.
-    if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
-        LastError = static_cast<uint32_t>(errno);
+    // No sharing, as a Windows port: a second opener fails. TIOCEXCL keeps out others
+    // (though not root); the lock keeps out every opener that locks, root included.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        LastError = static_cast<uint32_t>(errno == EWOULDBLOCK ? EBUSY : errno);
         ::close(fd);
         return false;
     }
+    ::ioctl(fd, TIOCEXCL);
     Handle = fd;
     if (!Configure()) {
         const uint32_t error = LastError;
@@ -128,6 +131,7 @@ bool COM::Close() {
     ::tcflush(Handle, TCIOFLUSH);
     SetDtr(false);
     SetRts(false);
+    ::ioctl(Handle, TIOCNXCL);  // the flag outlives this descriptor otherwise
     const bool ok = ::close(Handle) == 0;
     Handle = -1;
     return ok;

@@ -128,9 +128,14 @@ bool TTCPClient::IsConnected() {
     socklen_t size = sizeof error;
     if (::getsockopt(Socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
         error = errno;
-    if (error != 0) {
-        // The attempt failed (refused, unreachable); the owner gives up and reconnects.
-        WsaError = error;
+    // SO_ERROR reports a failed attempt (refused, unreachable) only once; the peer's
+    // address is the lasting proof that the connection stands. A failed attempt is
+    // never taken for a connection: the owner gives up waiting and reconnects.
+    sockaddr_in peer{};
+    socklen_t peerSize = sizeof peer;
+    if (error != 0 || ::getpeername(Socket, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) {
+        if (error != 0)
+            WsaError = error;
         return false;
     }
     Connected = true;

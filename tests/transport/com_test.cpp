@@ -1,0 +1,133 @@
+#include "transport/com.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace velt {
+namespace {
+
+// A pty pair: the port opens the slave, the test plays the far end on the master.
+struct Pty {
+    Pty() {
+        char name[256] = {};
+        EXPECT_EQ(::openpty(&Master, &Slave, name, nullptr, nullptr), 0);
+        Path = name;
+    }
+    ~Pty() {
+        ::close(Master);
+        ::close(Slave);
+    }
+    int Master = -1;
+    int Slave = -1;
+    std::string Path;
+};
+
+TEST(ComTest, OpensAPtyRawAtTheChosenSettings) {
+    Pty pty;
+    COM port(pty.Path);
+    port.BaudIndex = 11;
+    port.StopBits = 0;
+    ASSERT_TRUE(port.Open());
+    EXPECT_TRUE(port.Open()); // already open counts as opened
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(pty.Slave, &tio), 0);
+    EXPECT_EQ(::cfgetospeed(&tio), B115200);
+    EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB), 0u);
+    EXPECT_EQ(tio.c_lflag & (ECHO | ICANON), 0u);
+
+    // Modem lines are refused by a pty; that is no failure of the port.
+    port.SetDtr(true);
+    port.SetRts(true);
+    EXPECT_TRUE(port.IsOpen());
+
+    const uint8_t out[] = {'@', 'V', 'E', '?', 27};
+    ASSERT_TRUE(port.Write(out, sizeof out));
+    uint8_t seen[5] = {};
+    ASSERT_EQ(::read(pty.Master, seen, sizeof seen), 5);
+    EXPECT_EQ(std::string(seen, seen + 5), "@VE?\x1b");
+
+    ASSERT_EQ(::write(pty.Master, "$OK\x1b", 4), 4);
+    for (int i = 0; i < 200 && port.InQueue() < 4; ++i)
+        ::usleep(1000);
+    EXPECT_EQ(port.InQueue(), 4);
+    uint8_t in[4] = {};
+    ASSERT_TRUE(port.Read(in, 4));
+    EXPECT_EQ(std::string(in, in + 4), "$OK\x1b");
+    uint8_t byte = 0;
+    EXPECT_FALSE(port.ReadByte(byte)); // nothing more within the time-out
+    EXPECT_TRUE(port.IoFailed);
+
+    EXPECT_TRUE(port.Close());
+    EXPECT_TRUE(port.Close());
+    EXPECT_EQ(port.InQueue(), 0);
+    EXPECT_FALSE(port.Write(out, 1));
+}
+
+TEST(ComTest, DefaultsAreTwoStopBitsAt19200) {
+    Pty pty;
+    COM port(pty.Path);
+    ASSERT_TRUE(port.Open());
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(pty.Slave, &tio), 0);
+    EXPECT_EQ(::cfgetospeed(&tio), B19200);
+    EXPECT_NE(tio.c_cflag & CSTOPB, 0u);
+}
+
+TEST(ComTest, OpenFailuresExplainThemselves) {
+    COM missing("/dev/velt-no-such-port");
+    EXPECT_FALSE(missing.Open());
+    EXPECT_EQ(missing.GetLastError(), static_cast<uint32_t>(ENOENT));
+    EXPECT_EQ(missing.ErrorText(), "Указанный порт отствует в системе");
+    EXPECT_EQ(missing.DisplayName(), "velt-no-such-port");
+
+    Pty pty;
+    COM first(pty.Path);
+    ASSERT_TRUE(first.Open());
+    COM second(pty.Path);
+    EXPECT_FALSE(second.Open());
+    EXPECT_EQ(second.GetLastError(), static_cast<uint32_t>(EBUSY));
+    EXPECT_EQ(second.ErrorText(), "Указанный порт занят другим приложением");
+
+    COM notATty("/dev/null");
+    EXPECT_FALSE(notATty.Open());
+    EXPECT_EQ(notATty.ErrorText(), std::strerror(static_cast<int>(notATty.GetLastError())));
+}
+
+TEST(ListPortsTest, RealPortsOnlySortedCaseInsensitively) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "velt_sys_tty";
+    fs::remove_all(root);
+    const auto make = [&](const std::string& name, bool device, const char* type) {
+        fs::create_directories(root / name);
+        if (device)
+            fs::create_directories(root / name / "device");
+        if (type != nullptr)
+            std::ofstream(root / name / "type") << type << "\n";
+    };
+    make("ttyUSB0", true, nullptr);
+    make("ttyS10", true, "4");
+    make("ttyS2", true, "4");
+    make("ttyS3", true, "0"); // a legacy slot without a UART
+    make("ttyACM0", true, nullptr);
+    make("tty1", false, nullptr);
+    make("ptmx", false, nullptr);
+    std::vector<std::string> ports = {"stale"};
+    ASSERT_TRUE(ListPortsIn(root.string(), "/dev", ports));
+    EXPECT_EQ(ports, (std::vector<std::string>{"/dev/ttyACM0", "/dev/ttyS10", "/dev/ttyS2",
+                                               "/dev/ttyUSB0"}));
+
+    std::vector<std::string> unchanged = {"kept"};
+    EXPECT_FALSE(ListPortsIn((root / "missing").string(), "/dev", unchanged));
+    EXPECT_EQ(unchanged, std::vector<std::string>{"kept"});
+}
+
+} // namespace
+} // namespace velt
