@@ -22,7 +22,6 @@ void EnsureGuiApp() {
 
 int RunTool(const QString& program, const QStringList& arguments, QString* output) {
     QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForStarted(10000)) {
         return -1;
@@ -33,7 +32,7 @@ int RunTool(const QString& program, const QStringList& arguments, QString* outpu
         return -1;
     }
     if (output) {
-        *output = QString::fromUtf8(process.readAll());
+        *output = QString::fromUtf8(process.readAllStandardOutput());
     }
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
@@ -46,14 +45,7 @@ QStringList DecodeBarcodesInPdf(const QString& pdfPath) {
     }
     QString text;
     RunTool("zbarimg", {"--raw", "-q", base + ".png"}, &text);
-    QStringList lines;
-    for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
-        // zbarimg may complain about a missing D-Bus; those lines are not symbols.
-        if (!line.contains("Connection Error") && !line.contains("dbus", Qt::CaseInsensitive)) {
-            lines << line;
-        }
-    }
-    return lines;
+    return text.split('\n', Qt::SkipEmptyParts);
 }
 
 QImage RenderPrepared(const LabelReport& report, double pixelsPerMm) {

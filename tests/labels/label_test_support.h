@@ -6,12 +6,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace velt::test {
 
 // Creates the one QGuiApplication of the test program (fonts, PDF writer, printers).
 void EnsureGuiApp();
 
 // Runs a program to its end (at most 30 s); its exit code, or -1 when it did not run.
+// `output` receives what it printed on its standard output.
 int RunTool(const QString& program, const QStringList& arguments, QString* output = nullptr);
 
 // Rasterises the first page of a PDF at 300 dpi and returns what zbarimg decodes on it.
