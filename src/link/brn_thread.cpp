@@ -198,6 +198,20 @@ TBrnThread::Phase TBrnThread::OpenLink() {
     return Phase::WaitBoard;
 }
 
+bool TBrnThread::ReadWaitingBytes(const std::function<bool(uint8_t)>& take) {
+    uint32_t count = 0;
+    if (!Link->BytesAvailable(count)) {
+        AddDebugLine(Text("Порт закрыт..."));
+        return false;
+    }
+    for (uint32_t i = 0; i < count && !TerminateRequest; ++i) {
+        uint8_t byte = 0;
+        if (!Link->ReadByte(byte, 1) || !take(byte))
+            break;
+    }
+    return true;
+}
+
 TBrnThread::Phase TBrnThread::WaitForBoard() {
     FailureCount = 0;
     ClearLine();
@@ -207,31 +221,29 @@ TBrnThread::Phase TBrnThread::WaitForBoard() {
     State = StateWaitingBoard;
     AddDebugLine(Text("Ожидание подключения платы ..."));
     while (!TerminateRequest) {
-        uint32_t count = 0;
-        if (!Link->BytesAvailable(count)) {
-            AddDebugLine(Text("Порт закрыт..."));
-            return Phase::Open;
-        }
-        for (uint32_t i = 0; i < count && !TerminateRequest; ++i) {
-            uint8_t byte = 0;
-            if (!Link->ReadByte(byte, 1))
-                break;
+        bool boardReady = false;
+        const bool open = ReadWaitingBytes([&](uint8_t byte) {
             LastRxTick = TickCount();
             if (byte == static_cast<uint8_t>(Esc)) {
                 const std::string line = LineBuffer.substr(0, LineBuffer.find('\0'));
-                if (line.find("$VEL") != std::string::npos) {
-                    if (Handshake(line))
-                        return Phase::BoardReady;
-                    ClearLine();
-                } else {
+                if (line.find("$VEL") == std::string::npos) {
                     HandOverLine(false);
+                    return true;
                 }
-                continue;
+                boardReady = Handshake(line);
+                ClearLine();
+                return !boardReady;
             }
             LineBuffer.push_back(static_cast<char>(byte));
+            // Before the handshake LF ends a line too: the board's start-up text.
             if (LineBuffer.size() >= LineCapacity || byte == '\n')
                 HandOverLine(false);
-        }
+            return true;
+        });
+        if (!open)
+            return Phase::Open;
+        if (boardReady)
+            return Phase::BoardReady;
         if (!LineBuffer.empty() && TicksSince(LastRxTick, TickCount()) >= IdleLineFlushMs)
             HandOverLine(false);
         SleepMs(1);
@@ -271,25 +283,18 @@ TBrnThread::Phase TBrnThread::RunBoard() {
         }
         State = StateReady;
         RunTasks();
-        if (!TerminateRequest) {
-            uint32_t count = 0;
-            if (!Link->BytesAvailable(count)) {
-                AddDebugLine(Text("Порт закрыт..."));
-                return Phase::Open;
-            }
-            for (uint32_t i = 0; i < count && !TerminateRequest; ++i) {
-                uint8_t byte = 0;
-                if (!Link->ReadByte(byte, 1))
-                    break;
-                if (byte == static_cast<uint8_t>(Esc)) {
-                    HandOverLine(true);
-                    continue;
-                }
-                LineBuffer.push_back(static_cast<char>(byte));
-                if (LineBuffer.size() >= LineCapacity)
-                    HandOverLine(false);
-            }
-        }
+        const bool open = TerminateRequest || ReadWaitingBytes([&](uint8_t byte) {
+                              if (byte == static_cast<uint8_t>(Esc)) {
+                                  HandOverLine(true);
+                                  return true;
+                              }
+                              LineBuffer.push_back(static_cast<char>(byte));
+                              if (LineBuffer.size() >= LineCapacity)
+                                  HandOverLine(false);
+                              return true;
+                          });
+        if (!open)
+            return Phase::Open;
         SleepMs(1);
         if (Link->LinkLost)
             return Phase::Open;

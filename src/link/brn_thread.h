@@ -84,6 +84,9 @@ private:
 
     void Execute();
     Phase OpenLink();
+    // Hands each byte waiting on the link to `take` until it returns false. False when
+    // the link has closed.
+    bool ReadWaitingBytes(const std::function<bool(uint8_t)>& take);
     Phase WaitForBoard();
     bool Handshake(const std::string& announcement);
     Phase RunBoard();

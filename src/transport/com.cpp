@@ -131,7 +131,7 @@ bool COM::Close() {
     ::tcflush(Handle, TCIOFLUSH);
     SetDtr(false);
     SetRts(false);
-    ::ioctl(Handle, TIOCNXCL);  // the flag outlives this descriptor otherwise
+    ::ioctl(Handle, TIOCNXCL); // the flag outlives this descriptor otherwise
     const bool ok = ::close(Handle) == 0;
     Handle = -1;
     return ok;
@@ -151,50 +151,38 @@ bool COM::WaitReady(short events, int32_t ms) {
     return ::poll(&p, 1, std::max(ms, 0)) > 0 && (p.revents & events) != 0;
 }
 
-bool COM::Write(const uint8_t* bytes, uint32_t count) {
-    BytesWritten = 0;
+bool COM::Transfer(bool write, uint8_t* buffer, uint32_t count, uint32_t& done) {
+    done = 0;
     IoFailed = true;
     if (!IsOpen())
         return false;
     const uint32_t start = TickCount();
     const auto limit = static_cast<uint32_t>(ReadTimeout(count));
-    while (BytesWritten < count) {
-        const ssize_t n = ::write(Handle, bytes + BytesWritten, count - BytesWritten);
+    while (done < count) {
+        const ssize_t n = write ? ::write(Handle, buffer + done, count - done)
+                                : ::read(Handle, buffer + done, count - done);
         if (n > 0) {
-            BytesWritten += static_cast<uint32_t>(n);
+            done += static_cast<uint32_t>(n);
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             return false;
         const uint32_t spent = TicksSince(start, TickCount());
-        if (spent >= limit || !WaitReady(POLLOUT, static_cast<int32_t>(limit - spent)))
+        if (spent >= limit ||
+            !WaitReady(write ? POLLOUT : POLLIN, static_cast<int32_t>(limit - spent)))
             return false;
     }
     IoFailed = false;
     return true;
 }
 
+bool COM::Write(const uint8_t* bytes, uint32_t count) {
+    // write(2) leaves the buffer alone; Transfer only takes one pointer type for both ways.
+    return Transfer(true, const_cast<uint8_t*>(bytes), count, BytesWritten);
+}
+
 bool COM::Read(uint8_t* buffer, uint32_t count) {
-    BytesRead = 0;
-    IoFailed = true;
-    if (!IsOpen())
-        return false;
-    const uint32_t start = TickCount();
-    const auto limit = static_cast<uint32_t>(ReadTimeout(count));
-    while (BytesRead < count) {
-        const ssize_t n = ::read(Handle, buffer + BytesRead, count - BytesRead);
-        if (n > 0) {
-            BytesRead += static_cast<uint32_t>(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return false;
-        const uint32_t spent = TicksSince(start, TickCount());
-        if (spent >= limit || !WaitReady(POLLIN, static_cast<int32_t>(limit - spent)))
-            return false;
-    }
-    IoFailed = false;
-    return true;
+    return Transfer(false, buffer, count, BytesRead);
 }
 
 bool COM::ReadByte(uint8_t& byte) {

@@ -60,6 +60,8 @@ public:
 private:
     bool Configure();
     bool WaitReady(short events, int32_t ms);
+    // Moves `count` bytes within the time-out; `done` counts what was moved.
+    bool Transfer(bool write, uint8_t* buffer, uint32_t count, uint32_t& done);
     void SetModemLine(int line, bool on);
     int32_t ReadTimeout(uint32_t count) const;
 

@@ -17,6 +17,14 @@ namespace velt {
 namespace {
 // How long Send waits for room when the socket's send buffer is full.
 constexpr int SendRoomWaitMs = 1000;
+
+sockaddr_in IPv4Address(in_addr address, uint16_t port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr = address;
+    return a;
+}
 } // namespace
 
 TTCPClient::TTCPClient() {
@@ -83,20 +91,14 @@ bool TTCPClient::Connect(const std::string& localName, uint16_t localPort,
         WsaError = errno;
         return false;
     }
-    LocalAddress = sockaddr_in{};
-    LocalAddress.sin_family = AF_INET;
-    LocalAddress.sin_port = htons(localPort);
-    LocalAddress.sin_addr = local;
+    LocalAddress = IPv4Address(local, localPort);
     if (::bind(Socket, reinterpret_cast<const sockaddr*>(&LocalAddress), sizeof LocalAddress) !=
         0) {
         Status = StatusCallFailed;
         WsaError = errno;
         return false;
     }
-    RemoteAddress = sockaddr_in{};
-    RemoteAddress.sin_family = AF_INET;
-    RemoteAddress.sin_port = htons(remotePort);
-    RemoteAddress.sin_addr = remote;
+    RemoteAddress = IPv4Address(remote, remotePort);
     if (!SetBlocking(false))
         return false;
     if (::connect(Socket, reinterpret_cast<const sockaddr*>(&RemoteAddress),

@@ -1,12 +1,12 @@
 #include "link/brn_thread.h"
 #include "link/process_state.h"
+#include "loopback_listener.h"
 #include "recording_window.h"
 #include "scripted_peer.h"
 #include "storage/app_folders.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -199,34 +199,25 @@ TEST_F(WorkerTest, MissingSerialDeviceEndsAfterOneAttempt) {
 // A listener whose backlog is full: further connections stay pending.
 struct StuckServer {
     StuckServer() {
-        Listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        ::bind(Listener, reinterpret_cast<sockaddr*>(&a), size);
-        ::listen(Listener, 0);
-        ::getsockname(Listener, reinterpret_cast<sockaddr*>(&a), &size);
-        Port = ntohs(a.sin_port);
         for (int i = 0; i < 4; ++i) {
             Fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
-            ::connect(Fillers.back(), reinterpret_cast<sockaddr*>(&a), size);
+            ::connect(Fillers.back(), reinterpret_cast<const sockaddr*>(&Listener.Address),
+                      sizeof Listener.Address);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ~StuckServer() {
         for (int fd : Fillers)
             ::close(fd);
-        ::close(Listener);
     }
-    int Listener = -1;
-    uint16_t Port = 0;
+    test::LoopbackListener Listener{0};
     std::vector<int> Fillers;
 };
 
 TEST_F(WorkerTest, TerminateWhileConnectingEndsPromptly) {
     StuckServer server;
-    Worker = std::make_unique<TBrnThread>(Window, InlinePost(), server.Port, "127.0.0.1", 200, "");
+    Worker = std::make_unique<TBrnThread>(Window, InlinePost(), server.Listener.Port, "127.0.0.1",
+                                          200, "");
     Worker->Start();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_EQ(Worker->State, StateOpening);

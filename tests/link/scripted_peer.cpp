@@ -1,9 +1,7 @@
 #include "scripted_peer.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
@@ -30,16 +28,10 @@ std::unique_ptr<ScriptedPeer> ScriptedPeer::OnPty(Script script, bool echo) {
 
 std::unique_ptr<ScriptedPeer> ScriptedPeer::OnTcp(Script script, bool echo) {
     std::unique_ptr<ScriptedPeer> peer(new ScriptedPeer(std::move(script), echo));
-    peer->ListenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (::bind(peer->ListenFd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(peer->ListenFd, 4) != 0 ||
-        ::getsockname(peer->ListenFd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    peer->Listener = std::make_unique<LoopbackListener>();
+    if (peer->Listener->Fd < 0)
         return nullptr;
-    peer->TcpPort = ntohs(address.sin_port);
+    peer->TcpPort = peer->Listener->Port;
     peer->Thread = std::thread([p = peer.get()] { p->Run(); });
     return peer;
 }
@@ -48,7 +40,7 @@ ScriptedPeer::~ScriptedPeer() {
     Stopping = true;
     if (Thread.joinable())
         Thread.join();
-    for (int fd : {ListenFd, SlaveFd, ConnFd.load()}) {
+    for (int fd : {SlaveFd, ConnFd.load()}) {
         if (fd >= 0)
             ::close(fd);
     }
@@ -114,11 +106,12 @@ void ScriptedPeer::Serve(const std::string& bytes) {
 
 void ScriptedPeer::Run() {
     while (!Stopping) {
-        pollfd fds[2] = {{ConnFd, POLLIN, 0}, {ListenFd, POLLIN, 0}};
+        const int listenFd = Listener ? Listener->Fd : -1;
+        pollfd fds[2] = {{ConnFd, POLLIN, 0}, {listenFd, POLLIN, 0}};
         if (::poll(fds, 2, 5) <= 0)
             continue;
         if (fds[1].revents & POLLIN) {
-            const int fd = ::accept4(ListenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            const int fd = Listener->Accept();
             if (fd >= 0) {
                 const int old = ConnFd.exchange(fd);
                 if (old >= 0)
@@ -133,7 +126,7 @@ void ScriptedPeer::Run() {
             const ssize_t n = ::read(fds[0].fd, buffer, sizeof buffer);
             if (n > 0) {
                 Serve(std::string(buffer, static_cast<size_t>(n)));
-            } else if (ListenFd >= 0 && fds[0].fd == ConnFd) {
+            } else if (Listener && fds[0].fd == ConnFd) {
                 ::close(ConnFd.exchange(-1)); // the link closed its end
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));

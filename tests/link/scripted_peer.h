@@ -1,7 +1,10 @@
 #pragma once
 
+#include "loopback_listener.h"
+
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -43,7 +46,7 @@ private:
     bool Echo;
     std::string Device;
     uint16_t TcpPort = 0;
-    int ListenFd = -1;
+    std::unique_ptr<LoopbackListener> Listener;
     int SlaveFd = -1; // kept open so that the master never sees a hang-up
     std::atomic<int> ConnFd{-1};
     std::atomic<int> Accepted{0};

@@ -1,5 +1,7 @@
 #include "transport/tcp_client.h"
 
+#include "loopback_listener.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -11,24 +13,7 @@
 namespace velt {
 namespace {
 
-// A loopback listener on an ephemeral port; the test accepts by hand.
-struct Listener {
-    Listener() {
-        Fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        EXPECT_EQ(::bind(Fd, reinterpret_cast<sockaddr*>(&a), size), 0);
-        EXPECT_EQ(::listen(Fd, 4), 0);
-        ::getsockname(Fd, reinterpret_cast<sockaddr*>(&a), &size);
-        Port = ntohs(a.sin_port);
-    }
-    ~Listener() { ::close(Fd); }
-    int Accept() { return ::accept(Fd, nullptr, nullptr); }
-    int Fd = -1;
-    uint16_t Port = 0;
-};
+using test::LoopbackListener;
 
 bool WaitConnected(TTCPClient& client) {
     for (int i = 0; i < 1000; ++i) {
@@ -40,7 +25,7 @@ bool WaitConnected(TTCPClient& client) {
 }
 
 TEST(TcpClientTest, ConnectsSendsReceivesAndDrains) {
-    Listener server;
+    LoopbackListener server;
     TTCPClient client;
     ASSERT_TRUE(client.Connect("0.0.0.0", 0, "localhost", server.Port));
     EXPECT_EQ(client.Status, TTCPClient::StatusOk);
@@ -110,7 +95,7 @@ TEST(TcpClientTest, FailuresAreValues) {
 TEST(TcpClientTest, RefusedConnectionNeverCountsAsConnected) {
     int port = 0;
     {
-        Listener closed;
+        LoopbackListener closed;
         port = closed.Port;
     }
     TTCPClient client;
