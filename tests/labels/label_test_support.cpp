@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace velt::test {
@@ -37,14 +38,39 @@ int RunTool(const QString& program, const QStringList& arguments, QString* outpu
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-QStringList DecodeBarcodesInPdf(const QString& pdfPath) {
+QImage RasterisePdf(const QString& pdfPath, int dpi) {
     QTemporaryDir dir;
     const QString base = dir.filePath("page");
-    if (RunTool("pdftoppm", {"-r", "300", "-png", "-singlefile", pdfPath, base}) != 0) {
+    if (RunTool("pdftoppm", {"-r", QString::number(dpi), "-png", "-singlefile", pdfPath, base}) !=
+        0) {
+        return {};
+    }
+    return QImage(base + ".png");
+}
+
+double DarkWidthMm(const QImage& page, int dpi) {
+    int left = page.width();
+    int right = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right < left ? 0 : (right - left + 1) * 25.4 / dpi;
+}
+
+QStringList DecodeBarcodesInPdf(const QString& pdfPath) {
+    const QImage page = RasterisePdf(pdfPath);
+    QTemporaryDir dir;
+    const QString png = dir.filePath("page.png");
+    if (page.isNull() || !page.save(png)) {
         return {"pdftoppm failed"};
     }
     QString text;
-    RunTool("zbarimg", {"--raw", "-q", base + ".png"}, &text);
+    RunTool("zbarimg", {"--raw", "-q", png}, &text);
     return text.split('\n', Qt::SkipEmptyParts);
 }
 

@@ -22,6 +22,12 @@ void EnsureGuiApp();
 // `output` receives what it printed on its standard output.
 int RunTool(const QString& program, const QStringList& arguments, QString* output = nullptr);
 
+// The first page of a PDF as an image at `dpi`; null when pdftoppm fails.
+QImage RasterisePdf(const QString& pdfPath, int dpi = 300);
+
+// Width in millimetres of the span of dark pixels of a page rasterised at `dpi`.
+double DarkWidthMm(const QImage& page, int dpi = 300);
+
 // Rasterises the first page of a PDF at 300 dpi and returns what zbarimg decodes on it.
 QStringList DecodeBarcodesInPdf(const QString& pdfPath);
 

@@ -1,0 +1,189 @@
+// Prints through a real CUPS: a private cupsd with two cups-pdf queues, started by
+// scripts/cups-test-env, whose PDF output is read back by a barcode reader.
+#include "labels/builtin_label.h"
+#include "labels/label_report.h"
+#include "labels/label_report_list.h"
+#include "labels/stand_label_values.h"
+
+#include "label_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+
+namespace velt {
+namespace {
+
+const QString Script = QStringLiteral(VELT_SOURCE_DIR "/scripts/cups-test-env");
+
+class LabelPrint : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Dir = new QTemporaryDir;
+        // Queue names are unique per run: cups-pdf keeps their settings in /etc/cups.
+        const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(8);
+        QueueA = "VeltLabelA_" + suffix;
+        QueueB = "VeltLabelB_" + suffix;
+        QString output;
+        const int code = test::RunTool(Script, {"start", Dir->path(), QueueA, QueueB}, &output);
+        if (code == 77) {
+            SkipReason = "CUPS cannot run here; see the message of " + Script;
+            return;
+        }
+        if (code != 0 || !output.trimmed().startsWith("CUPS_SERVER=")) {
+            StartError = QString("cups-test-env start failed (%1): %2").arg(code).arg(output);
+            return;
+        }
+        Started = true;
+        // libcups reads the server once, at its first use; no printer was asked for yet.
+        qputenv("CUPS_SERVER", output.trimmed().mid(QString("CUPS_SERVER=").size()).toUtf8());
+    }
+
+    static void TearDownTestSuite() {
+        if (Started) {
+            test::RunTool(Script, {"stop", Dir->path()});
+        }
+        delete Dir;
+        Dir = nullptr;
+    }
+
+    void SetUp() override {
+        if (!SkipReason.isEmpty()) {
+            GTEST_SKIP() << SkipReason.toStdString();
+        }
+        ASSERT_TRUE(Started) << StartError.toStdString();
+        test::EnsureGuiApp();
+    }
+
+    // The PDF that a queue wrote for its latest job, once the job has left the queue.
+    static QString WaitForPdf(const QString& queue, int count) {
+        const QDir out(Dir->path() + "/out/" + queue);
+        for (int i = 0; i < 300; ++i) {
+            QString jobs;
+            test::RunTool("lpstat", {"-o", queue}, &jobs);
+            const auto files = out.entryInfoList({"*.pdf"}, QDir::Files, QDir::Time);
+            if (jobs.trimmed().isEmpty() && files.size() >= count && files.front().size() > 0) {
+                return files.front().filePath();
+            }
+            QThread::msleep(100);
+        }
+        return {};
+    }
+
+    // Page size of a PDF's first page, rounded to whole millimetres.
+    static QSize PageSizeMm(const QString& pdf) {
+        QString info;
+        test::RunTool("pdfinfo", {pdf}, &info);
+        const auto match =
+            QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(info);
+        return match.hasMatch() ? QSize(qRound(match.captured(1).toDouble() * 25.4 / 72),
+                                        qRound(match.captured(2).toDouble() * 25.4 / 72))
+                                : QSize();
+    }
+
+    static QTemporaryDir* Dir;
+    static QString QueueA;
+    static QString QueueB;
+    static bool Started;
+    static QString SkipReason;
+    static QString StartError;
+};
+
+QTemporaryDir* LabelPrint::Dir = nullptr;
+QString LabelPrint::QueueA;
+QString LabelPrint::QueueB;
+bool LabelPrint::Started = false;
+QString LabelPrint::SkipReason;
+QString LabelPrint::StartError;
+
+TEST_F(LabelPrint, QueuesAreListedAsPrinters) {
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    EXPECT_TRUE(printers.contains(QueueA)) << printers.join(", ").toStdString();
+    EXPECT_TRUE(printers.contains(QueueB));
+}
+
+// What the print command does: every marked template, in list order, on its printer.
+TEST_F(LabelPrint, MarkedTemplatesPrintOnTheirPrintersAndScan) {
+    const QString folder = Dir->path() + "/data/";
+    QDir().mkpath(folder);
+    LabelTemplate yearLabel = BuiltInLabelTemplate();
+    yearLabel.Find("BarCode")->Name = "BarCode2";
+    yearLabel.Find("Memo1")->Text = "[YEAR]";
+    LabelReport year;
+    year.SetTemplate(yearLabel);
+    ASSERT_TRUE(year.SaveToFile(folder + "Год.fr3"));
+    ASSERT_TRUE(LabelReport().SaveToFile(folder + "Этикетка 1.fr3"));
+
+    LABEL_REPORT_LIST list;
+    list.Set((folder + "Этикетка 1.fr3").toStdString(), QueueA.toStdString());
+    list.Set((folder + "Нет такой.fr3").toStdString(), QueueA.toStdString());
+    list.Set((folder + "Год.fr3").toStdString(), QueueB.toStdString());
+    for (int i = 0; i < list.Count(); ++i) {
+        const QString path = QString::fromStdString(list.At(i)->FN);
+        if (!QFileInfo::exists(path)) {
+            continue;
+        }
+        LabelReport report;
+        ASSERT_TRUE(report.LoadFromFile(path)) << report.LastError().toStdString();
+        ApplyStandTexts(report, {"83700001", ""});
+        ASSERT_TRUE(report.Print(QString::fromStdString(list.At(i)->PRN)))
+            << report.LastError().toStdString();
+    }
+
+    const QString first = WaitForPdf(QueueA, 1);
+    ASSERT_FALSE(first.isEmpty()) << "no PDF from " << QueueA.toStdString();
+    EXPECT_EQ(test::DecodeBarcodesInPdf(first), QStringList{"83700001"});
+    const QString second = WaitForPdf(QueueB, 1);
+    ASSERT_FALSE(second.isEmpty()) << "no PDF from " << QueueB.toStdString();
+    EXPECT_EQ(test::DecodeBarcodesInPdf(second), QStringList{"83700001"});
+    EXPECT_EQ(PageSizeMm(second), QSize(70, 40));
+}
+
+TEST_F(LabelPrint, TemplatePrinterServesWhenNoneIsAsked) {
+    LabelTemplate label = BuiltInLabelTemplate();
+    label.Printer = QueueB;
+    LabelReport report;
+    report.SetTemplate(label);
+    ApplyStandTexts(report, {"83700002", ""});
+    const int before = QDir(Dir->path() + "/out/" + QueueB).entryList({"*.pdf"}).size();
+    ASSERT_TRUE(report.Print("")) << report.LastError().toStdString();
+    const QString pdf = WaitForPdf(QueueB, before + 1);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(test::DecodeBarcodesInPdf(pdf), QStringList{"83700002"});
+}
+
+// A sheet chosen in a print dialog that differs from the label: scaled mode fits the
+// label onto it.
+TEST_F(LabelPrint, ScaledModeFitsTheLabelOntoTheSheet) {
+    LabelReport report;
+    ApplyStandTexts(report, {"83700003", ""});
+    ASSERT_TRUE(report.Prepare());
+    QPrinter printer(QPrinter::HighResolution);
+    report.SetUpPrinter(printer, QueueA);
+    printer.setPageSize(QPageSize(QPageSize::A6));
+    const int before = QDir(Dir->path() + "/out/" + QueueA).entryList({"*.pdf"}).size();
+    ASSERT_TRUE(report.PrintOn(printer, LabelPrintMode::Scale)) << report.LastError().toStdString();
+    const QString pdf = WaitForPdf(QueueA, before + 1);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(PageSizeMm(pdf), QSize(105, 148));
+    EXPECT_EQ(test::DecodeBarcodesInPdf(pdf), QStringList{"83700003"});
+    // The bars span about 50 mm on the label itself; on A6 they are scaled by 1.5.
+    EXPECT_NEAR(test::DarkWidthMm(test::RasterisePdf(pdf)), 75, 3);
+}
+
+TEST_F(LabelPrint, UnknownPrinterIsReported) {
+    LabelReport report;
+    ApplyStandTexts(report, {"83700001", ""});
+    EXPECT_FALSE(report.Print("NoSuchPrinter"));
+    EXPECT_TRUE(report.LastError().contains("«NoSuchPrinter»"));
+}
+
+} // namespace
+} // namespace velt
