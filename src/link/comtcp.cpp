@@ -118,7 +118,7 @@ bool COMTCP::BytesAvailable(uint32_t& count) {
         return true;
     }
     if (Port) {
-        if (!Port->IsOpen()) {
+        if (!Port->IsOpen() || Port->HungUp()) {
             WriteLog("COM Порт не открыт...");
             return false;
         }

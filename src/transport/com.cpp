@@ -196,6 +196,13 @@ int32_t COM::InQueue() {
     return count;
 }
 
+bool COM::HungUp() {
+    if (!IsOpen())
+        return false;
+    pollfd p{Handle, 0, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 bool COM::Purge(bool input, bool output) {
     if (!IsOpen() || (!input && !output))
         return false;

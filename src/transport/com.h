@@ -26,6 +26,8 @@ public:
     virtual bool Read(uint8_t* buffer, uint32_t count);
     // Bytes waiting in the input queue; 0 when closed or the query fails.
     virtual int32_t InQueue();
+    // The device has gone (a USB adapter pulled, the far end of a pty closed).
+    bool HungUp();
     virtual bool Purge(bool input, bool output);
     // Path without its "/dev/" prefix.
     virtual std::string DisplayName() const;

@@ -177,6 +177,15 @@ TEST(ComtcpTest, PeerClosingTheConnectionMarksTheLinkLost) {
     EXPECT_FALSE(link->LinkLost);
 }
 
+TEST(ComtcpTest, VanishedSerialDeviceFailsTheQuery) {
+    auto peer = ScriptedPeer::OnPty(nullptr);
+    auto link = OpenLink(Transport::Pty, *peer);
+    uint32_t count = 0;
+    EXPECT_TRUE(link->BytesAvailable(count));
+    peer.reset();  // the far end of the pty goes away
+    EXPECT_FALSE(link->BytesAvailable(count));
+}
+
 // Splits a log into records and drops their time stamps, which must all be well formed.
 std::vector<std::string> Records(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
