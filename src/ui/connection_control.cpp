@@ -3,6 +3,7 @@
 #include "ui/form_brn_main.h"
 
 #include "link/brn_thread.h"
+#include "link/process_state.h"
 #include "platform/clock.h"
 #include "ui/board_text.h"
 #include "ui/frame_param.h"
@@ -28,6 +29,8 @@ constexpr int32_t OffCountdownTicks = 5;
 
 void TFormBrnMain::StartLink() {
     StopLink();
+    // A window created after another one closed in this process (tests) starts afresh.
+    ClosingFlag() = false;
     const int timeout = std::clamp(SetupInt("TimeOut", 200), 50, 5000);
     const QString address = SetupText("TcpAdr", QStringLiteral("192.168.1.200"));
     const int port = SetupInt("TcpPort", 4001);

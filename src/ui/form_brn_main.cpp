@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,7 +109,11 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
     Splitter1->setCollapsible(0, false);
-    Splitter1->setSizes({922 - PanelDebugDesignWidth, PanelDebugDesignWidth});
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] {
+        if (PanelDebug->isVisible()) {
+            PanelDebugWidth = PanelDebug->width();
+        }
+    });
     setCentralWidget(Splitter1);
     PanelDebug->hide();
 
@@ -145,8 +148,8 @@ void TFormBrnMain::FormCreate() {
     const bool debugPanel = SetupBool("PanelDebug", false);
     mPanelDebug->setChecked(debugPanel);
     PanelDebug->setVisible(debugPanel);
-    const int width = SetupInt("PanelDebugWidth", PanelDebugDesignWidth);
-    Splitter1->setSizes({std::max(0, this->width() - width), width});
+    PanelDebugWidth = SetupInt("PanelDebugWidth", PanelDebugDesignWidth);
+    DockDebugPanel();
     DebugFlag() = SetupBool("Debug", DebugFlag().load());
     EditGsmMin->setText(QString::number(SetupInt("GsmMin", 1)));
     EditGsmMax->setText(QString::number(SetupInt("GsmMax", 32)));
@@ -173,11 +176,10 @@ void TFormBrnMain::LoadErrorTexts() {
 
 void TFormBrnMain::FormShow() {
     RestoreFormPlacement(*this);
-    ComboBoxError->view()->setMinimumHeight(0);
-    ComboBoxError->setMinimumHeight(QFontMetrics(font()).height());
     ReadColumnWidths(ListViewDb);
     ReadColumnWidths(ListViewDA);
     ReadColumnWidths(ListViewMA);
+    DockDebugPanel();
 }
 
 void TFormBrnMain::FormClose() {
@@ -196,7 +198,7 @@ void TFormBrnMain::FormClose() {
     StopLink();
     // The printable label list ("Reports.ini") is saved here once labels exist.
     SaveFormPlacement(*this);
-    WriteIniInt(SetupSection, "PanelDebugWidth", PanelDebug->width());
+    WriteIniInt(SetupSection, "PanelDebugWidth", PanelDebugWidth);
     WriteIniText(SetupSection, "DbSerNum", EditDbSerNum->text());
     WriteColumnWidths(ListViewDb);
     WriteColumnWidths(ListViewDA);
@@ -238,6 +240,14 @@ void TFormBrnMain::mPanelDebugClick() {
     const bool visible = mPanelDebug->isChecked();
     PanelDebug->setVisible(visible);
     WriteIniBool(SetupSection, "PanelDebug", visible);
+    if (visible) {
+        DockDebugPanel();
+    }
+}
+
+void TFormBrnMain::DockDebugPanel() {
+    const int total = Splitter1->width() > PanelDebugWidth ? Splitter1->width() : width();
+    Splitter1->setSizes({std::max(0, total - PanelDebugWidth), PanelDebugWidth});
 }
 
 void TFormBrnMain::pmCopyClick() {

@@ -228,6 +228,8 @@ public:
     bool VerdictShown = false;
     bool BreakRequested = false;
     uint32_t OnlineSince = 0;
+    // The debug panel's width as the operator left it, kept while the panel is hidden.
+    int PanelDebugWidth = 203;
     TSkinManager SkinManager;
 
 protected:
@@ -249,6 +251,7 @@ private:
     void BuildArchiveTabs();
     void BuildDatabaseTab();
     void LoadErrorTexts();
+    void DockDebugPanel();
 
     // Test tab hooks (test_tab.cpp); the Test tab's own work fills them in.
     bool DispatchTestAnswer(const std::string& key, const std::string& value);

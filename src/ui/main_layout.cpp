@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -30,7 +31,7 @@ QToolButton* SpeedButton(const char* name, const QString& text, QWidget* parent)
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(text);
-    button->setMinimumHeight(26);
+    button->setFixedHeight(21);
     return button;
 }
 
@@ -38,7 +39,6 @@ QLabel* ValueLabel(const char* name, QWidget* parent) {
     auto* label = new QLabel(QStringLiteral("---"), parent);
     label->setObjectName(name);
     label->setFont(TahomaFont(13, true));
-    label->setMinimumWidth(60);
     return label;
 }
 
@@ -100,23 +100,29 @@ void TFormBrnMain::BuildHeader(QWidget* parent) {
     ButtonPD->hide();
     ButtonOff = SpeedButton("ButtonOff", QStringLiteral("Отключиться"), sPanel1);
 
+    // Two rows of label pairs keep the header within its 48 pixels and the window's width.
+    auto* pairs = new QGridLayout;
+    pairs->setContentsMargins(0, 0, 0, 0);
+    pairs->setHorizontalSpacing(6);
+    pairs->setVerticalSpacing(2);
+    const auto pair = [&](int row, int column, const QString& caption, QLabel* value) {
+        pairs->addWidget(new QLabel(caption, sPanel1), row, column, Qt::AlignRight);
+        pairs->addWidget(value, row, column + 1);
+    };
+    pair(0, 0, QStringLiteral("Плата:"), LabelVE);
+    pair(1, 0, QStringLiteral("ПО:"), LabelPO);
+    pair(0, 2, QStringLiteral("Время:"), LabelTM);
+    pair(1, 2, QStringLiteral("Дата произ.:"), LabelPD);
+    pairs->addWidget(ButtonTime, 0, 4);
+    pairs->addWidget(ButtonPD, 1, 4);
+    pairs->setColumnMinimumWidth(1, 80);
+    pairs->setColumnMinimumWidth(3, 140);
+
     auto* row = new QHBoxLayout(sPanel1);
-    row->setContentsMargins(8, 4, 8, 4);
-    row->setSpacing(6);
+    row->setContentsMargins(8, 2, 8, 2);
     row->addWidget(ImageLed);
     row->addSpacing(8);
-    const auto pair = [&](const QString& caption, QLabel* value) {
-        row->addWidget(new QLabel(caption, sPanel1));
-        row->addWidget(value);
-        row->addSpacing(10);
-    };
-    pair(QStringLiteral("Плата:"), LabelVE);
-    pair(QStringLiteral("ПО:"), LabelPO);
-    pair(QStringLiteral("Время:"), LabelTM);
-    row->addWidget(ButtonTime);
-    row->addSpacing(10);
-    pair(QStringLiteral("Дата произ.:"), LabelPD);
-    row->addWidget(ButtonPD);
+    row->addLayout(pairs);
     row->addStretch(1);
     row->addWidget(ButtonOff);
 

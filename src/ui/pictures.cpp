@@ -4,9 +4,19 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+static void InitResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace velt {
 
+void EnsureResources() {
+    static const bool done = (InitResources(), true);
+    (void)done;
+}
+
 QPixmap SvgPixmap(const QString& name, int width, int height) {
+    EnsureResources();
     QPixmap pixmap(width, height);
     pixmap.fill(Qt::transparent);
     QSvgRenderer renderer(QStringLiteral(":/images/%1.svg").arg(name));
@@ -20,7 +30,9 @@ QPixmap SvgPixmap(const QString& name, int size) {
 }
 
 QFont TahomaFont(int pixelHeight, bool bold) {
-    QFont font(QStringLiteral("Tahoma"));
+    // DejaVu Sans Condensed is the nearest in width where Tahoma is not installed.
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);

@@ -7,6 +7,9 @@ class QFont;
 
 namespace velt {
 
+// Registers the compiled-in pictures and skin; a static library needs it done by hand.
+void EnsureResources();
+
 // Renders one of the program's SVG pictures (":/images/<name>.svg") at the given size.
 QPixmap SvgPixmap(const QString& name, int width, int height);
 QPixmap SvgPixmap(const QString& name, int size);

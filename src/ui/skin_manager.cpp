@@ -1,6 +1,7 @@
 #include "ui/skin_manager.h"
 
 #include "storage/app_folders.h"
+#include "ui/pictures.h"
 #include "ui/settings_access.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ namespace {
 constexpr const char* SkinSection = "Skin";
 
 QString ReadSheet(const QString& path) {
+    EnsureResources();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
