@@ -19,15 +19,15 @@ double DistanceToSegment(QPointF p, QPointF a, QPointF b) {
     return QLineF(p, a + t * ab).length();
 }
 
-bool Hits(const LabelObject& object, QPointF point, double tolerance) {
+} // namespace
+
+bool ObjectContains(const LabelObject& object, QPointF point, double tolerance) {
     if (object.Kind == LabelObjectKind::Line) {
         return DistanceToSegment(point, object.Bounds.topLeft(), object.Bounds.bottomRight()) <=
                tolerance;
     }
     return object.Bounds.normalized().contains(point);
 }
-
-} // namespace
 
 QString BaseNameOf(LabelObjectKind kind) {
     switch (kind) {
@@ -66,7 +66,7 @@ const LabelObject* LabelTemplate::Find(const QString& name) const {
 
 int LabelTemplate::ObjectAt(QPointF point, double tolerance) const {
     for (int i = static_cast<int>(Objects.size()) - 1; i >= 0; --i) {
-        if (Hits(Objects[i], point, tolerance)) {
+        if (ObjectContains(Objects[i], point, tolerance)) {
             return i;
         }
     }

@@ -108,4 +108,8 @@ inline const QString DefaultPrinterName = QStringLiteral("По умолчани�
 
 QString BaseNameOf(LabelObjectKind kind);
 
+// Whether a point (report units) lies on an object: inside its box, or for a line
+// within `tolerance` of it.
+bool ObjectContains(const LabelObject& object, QPointF point, double tolerance);
+
 } // namespace velt
