@@ -30,6 +30,8 @@ TBrnThread::TBrnThread(LinkWindow& window, UiPost post, uint16_t tcpPort,
                        const std::string& tcpAddress, int32_t timeoutMs,
                        const std::string& serialDevice)
     : Window(window), Post(std::move(post)) {
+    if (!Post)
+        Post = [](std::function<void()> job) { job(); };
     const std::string address = TrimBlanks(tcpAddress);
     if (!address.empty())
         Link = std::make_unique<COMTCP>(address, tcpPort);

@@ -41,9 +41,11 @@ enum LedState : int32_t {
 class TBrnThread : private GsmCheckHost {
 public:
     // Created suspended. With a non-blank `tcpAddress` the link is TCP to that address
-    // and `tcpPort`; otherwise the serial port `serialDevice`. A `timeoutMs` is the
-    // answer time-out. The exchange log "Velt.log" in the data folder is written when
-    // DebugFlag() is on now.
+    // and `tcpPort` (0 means 4001); otherwise the serial port `serialDevice` (empty
+    // means /dev/ttyUSB0). `timeoutMs` is the answer time-out (clamped to 50..5000 by
+    // the link). `post` hands synchronised calls to the UI thread; without one they
+    // run on the worker thread. The exchange log "Velt.log" in DataFolder() is written
+    // when DebugFlag() is on now.
     TBrnThread(LinkWindow& window, UiPost post, uint16_t tcpPort, const std::string& tcpAddress,
                int32_t timeoutMs, const std::string& serialDevice);
     // Stops the thread if it still runs, then closes the link and the log.

@@ -182,8 +182,8 @@ TEST(ComtcpTest, VanishedSerialDeviceFailsTheQuery) {
     auto link = OpenLink(Transport::Pty, *peer);
     uint32_t count = 0;
     EXPECT_TRUE(link->BytesAvailable(count));
-    peer.reset();  // the far end of the pty goes away
-    EXPECT_FALSE(link->BytesAvailable(count));
+    peer.reset(); // the far end of the pty goes away; the hang-up comes a moment later
+    EXPECT_TRUE(ScriptedPeer::WaitUntil([&] { return !link->BytesAvailable(count); }));
 }
 
 // Splits a log into records and drops their time stamps, which must all be well formed.
