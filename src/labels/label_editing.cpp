@@ -110,24 +110,24 @@ void LabelEditHistory::Record(const LabelTemplate& before) {
     Future.clear();
 }
 
-std::optional<LabelTemplate> LabelEditHistory::Undo(const LabelTemplate& current) {
-    if (Past.empty()) {
+std::optional<LabelTemplate> LabelEditHistory::Step(std::deque<LabelTemplate>& from,
+                                                    std::deque<LabelTemplate>& to,
+                                                    const LabelTemplate& current) {
+    if (from.empty()) {
         return std::nullopt;
     }
-    Future.push_back(current);
-    LabelTemplate previous = std::move(Past.back());
-    Past.pop_back();
-    return previous;
+    to.push_back(current);
+    LabelTemplate target = std::move(from.back());
+    from.pop_back();
+    return target;
+}
+
+std::optional<LabelTemplate> LabelEditHistory::Undo(const LabelTemplate& current) {
+    return Step(Past, Future, current);
 }
 
 std::optional<LabelTemplate> LabelEditHistory::Redo(const LabelTemplate& current) {
-    if (Future.empty()) {
-        return std::nullopt;
-    }
-    Past.push_back(current);
-    LabelTemplate next = std::move(Future.back());
-    Future.pop_back();
-    return next;
+    return Step(Future, Past, current);
 }
 
 void LabelEditHistory::Clear() {

@@ -55,6 +55,11 @@ public:
     void Clear();
 
 private:
+    // Moves one snapshot from `from` to the caller, leaving `current` on `to`.
+    static std::optional<LabelTemplate> Step(std::deque<LabelTemplate>& from,
+                                             std::deque<LabelTemplate>& to,
+                                             const LabelTemplate& current);
+
     size_t Limit;
     std::deque<LabelTemplate> Past;
     std::deque<LabelTemplate> Future;

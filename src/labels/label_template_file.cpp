@@ -205,6 +205,10 @@ private:
 
     void Unknown() { Fail(QString("неизвестный элемент «%1»").arg(Xml.name().toString())); }
 
+    void BadValue(const char* name, QStringView text) {
+        Fail(QString("недопустимое значение %1=\"%2\"").arg(name, text.toString()));
+    }
+
     std::optional<QStringView> Attribute(const char* name) {
         const auto attributes = Xml.attributes();
         if (!attributes.hasAttribute(QLatin1String(name))) {
@@ -222,7 +226,7 @@ private:
         bool ok = false;
         const double value = text->toDouble(&ok);
         if (!ok || !std::isfinite(value) || value < min || value > max) {
-            Fail(QString("недопустимое значение %1=\"%2\"").arg(name, text->toString()));
+            BadValue(name, *text);
             return fallback;
         }
         return value;
@@ -236,7 +240,7 @@ private:
         bool ok = false;
         const int value = text->toInt(&ok);
         if (!ok) {
-            Fail(QString("недопустимое значение %1=\"%2\"").arg(name, text->toString()));
+            BadValue(name, *text);
             return fallback;
         }
         return value;
@@ -250,7 +254,7 @@ private:
         if (*text == QLatin1String("1") || *text == QLatin1String("0")) {
             return *text == QLatin1String("1");
         }
-        Fail(QString("недопустимое значение %1=\"%2\"").arg(name, text->toString()));
+        BadValue(name, *text);
         return fallback;
     }
 
@@ -278,7 +282,7 @@ private:
                 return entry.Value;
             }
         }
-        Fail(QString("недопустимое значение %1=\"%2\"").arg(name, text->toString()));
+        BadValue(name, *text);
         return fallback;
     }
 
