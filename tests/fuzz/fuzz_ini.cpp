@@ -43,12 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ini.IsModified())
             std::abort();
         loaded = Take(ini);
-        for (const auto& [name, params] : loaded) {
+        for (int i = 0; i < ini.SectionCount(); ++i) {
+            const auto& [name, params] = loaded[static_cast<size_t>(i)];
             if (name.empty() || !OneLineText(name) || ini.FindSection(name) == nullptr)
                 std::abort();
+            // A later section of the same name is hidden behind the first one.
+            const bool visible = ini.FindSection(name) == ini.SectionByIndex(i);
             for (const auto& [key, value] : params) {
                 if (key.empty() || !OneLineText(key) || !OneLineText(value) ||
-                    !ini.ValueExists(name, key))
+                    (visible && !ini.ValueExists(name, key)))
                     std::abort();
                 (void)ini.ReadString(name, key, "");
                 (void)ini.ReadInteger(name, key, -1);
