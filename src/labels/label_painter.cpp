@@ -137,18 +137,28 @@ void PaintPicture(QPainter& painter, const PreparedObject& item, const QRectF& b
 
 } // namespace
 
+QPointF LabelDeviceMapping::ToDevice(QPointF units) const {
+    return QPointF(Page.MarginLeftMm, Page.MarginTopMm) * PixelsPerMm + units * PixelsPerUnit();
+}
+
+QRectF LabelDeviceMapping::ToDevice(const QRectF& units) const {
+    return QRectF(ToDevice(units.topLeft()), units.size() * PixelsPerUnit());
+}
+
+QPointF LabelDeviceMapping::ToUnits(QPointF device) const {
+    return (device - QPointF(Page.MarginLeftMm, Page.MarginTopMm) * PixelsPerMm) / PixelsPerUnit();
+}
+
 void PaintLabel(QPainter& painter, const PreparedLabel& label, double pixelsPerMm) {
-    const double ppu = pixelsPerMm / ReportUnitsPerMm;
-    const LabelPage& page = label.Page;
+    const LabelDeviceMapping mapping{label.Page, pixelsPerMm};
+    const double ppu = mapping.PixelsPerUnit();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.fillRect(QRectF(0, 0, page.WidthMm * pixelsPerMm, page.HeightMm * pixelsPerMm),
-                     Qt::white);
-    const QPointF origin(page.MarginLeftMm * pixelsPerMm, page.MarginTopMm * pixelsPerMm);
+    painter.fillRect(QRectF(QPointF(), mapping.PageSize()), Qt::white);
     for (const auto& item : label.Objects) {
         const LabelObject& object = item.Object;
-        const QRectF box(origin + object.Bounds.topLeft() * ppu, object.Bounds.size() * ppu);
+        const QRectF box = mapping.ToDevice(object.Bounds);
         painter.save();
         switch (object.Kind) {
         case LabelObjectKind::Memo:

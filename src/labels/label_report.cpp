@@ -31,6 +31,12 @@ bool LabelReport::SaveToFile(const QString& path) {
 void LabelReport::SetTemplate(LabelTemplate label) {
     Label = std::move(label);
     Page = PreparedLabel{};
+    PageIsCurrent = false;
+}
+
+void LabelReport::SetValueCallback(LabelValueCallback callback) {
+    Values = std::move(callback);
+    PageIsCurrent = false;
 }
 
 bool LabelReport::SetObjectText(const QString& name, const QString& text) {
@@ -39,11 +45,20 @@ bool LabelReport::SetObjectText(const QString& name, const QString& text) {
         return false;
     }
     object->Text = text;
+    PageIsCurrent = false;
     return true;
 }
 
 bool LabelReport::Prepare() {
     Page = PrepareLabel(Label, Values);
+    PageIsCurrent = true;
+    return Page.Errors.isEmpty() || Fail(Page.Errors.join('\n'));
+}
+
+bool LabelReport::EnsurePrepared() {
+    if (!PageIsCurrent) {
+        return Prepare();
+    }
     return Page.Errors.isEmpty() || Fail(Page.Errors.join('\n'));
 }
 
@@ -70,11 +85,17 @@ bool LabelReport::Print(const QString& printerName, LabelPrintMode mode) {
 }
 
 bool LabelReport::PrintOn(QPrinter& printer, LabelPrintMode mode) {
+    if (!EnsurePrepared()) {
+        return false;
+    }
     QString error;
     return PrintLabel(printer, Page, mode, error) || Fail(error);
 }
 
 bool LabelReport::ExportPdf(const QString& path) {
+    if (!EnsurePrepared()) {
+        return false;
+    }
     QString error;
     return ExportLabelPdf(Page, path, error) || Fail(error);
 }

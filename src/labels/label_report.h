@@ -25,7 +25,7 @@ public:
 
     // False when the template has no object of that name.
     bool SetObjectText(const QString& name, const QString& text);
-    void SetValueCallback(LabelValueCallback callback) { Values = std::move(callback); }
+    void SetValueCallback(LabelValueCallback callback);
 
     // Fills the variables and encodes the barcodes. False when an object cannot be shown
     // as designed (the prepared label then shows the problem in its place).
@@ -37,8 +37,9 @@ public:
     // Prepares afresh and prints on the chosen printer (see ChooseLabelPrinter). A label
     // whose barcode cannot be encoded is not printed.
     bool Print(const QString& printerName, LabelPrintMode mode = LabelPrintMode::Scale);
-    // Prints the prepared label on a printer set up by the caller, e.g. through a dialog
-    // that started from SetUpPrinter.
+    // Prints on a printer set up by the caller, e.g. through a dialog that started from
+    // SetUpPrinter. Like ExportPdf it prepares first when anything changed since the last
+    // Prepare, and refuses a label whose barcode cannot be encoded.
     bool PrintOn(QPrinter& printer, LabelPrintMode mode = LabelPrintMode::Scale);
     void SetUpPrinter(QPrinter& printer, const QString& printerName) const;
     bool ExportPdf(const QString& path);
@@ -47,9 +48,11 @@ private:
     LabelTemplate Label;
     LabelValueCallback Values;
     PreparedLabel Page;
+    bool PageIsCurrent = false;
     QString Error;
 
     bool Fail(const QString& error);
+    bool EnsurePrepared();
 };
 
 } // namespace velt

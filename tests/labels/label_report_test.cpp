@@ -1,4 +1,5 @@
 #include "labels/builtin_label.h"
+#include "labels/label_painter.h"
 #include "labels/label_report.h"
 #include "labels/stand_label_values.h"
 #include "labels/template_folder.h"
@@ -59,10 +60,10 @@ TEST_F(LabelReportTest, BarsFillTheObjectHeight) {
     ASSERT_TRUE(report.Prepare());
     const double pixelsPerMm = 10;
     const QImage image = test::RenderPrepared(report, pixelsPerMm);
-    const QRectF box = label.Find("BarCode")->Bounds;
-    const double ppu = pixelsPerMm / ReportUnitsPerMm;
-    const int top = qRound(pixelsPerMm + box.top() * ppu);
-    const int bottom = qRound(pixelsPerMm + box.bottom() * ppu);
+    const QRectF box =
+        LabelDeviceMapping{label.Page, pixelsPerMm}.ToDevice(label.Find("BarCode")->Bounds);
+    const int top = qRound(box.top());
+    const int bottom = qRound(box.bottom());
     int darkRows = 0;
     for (int y = top - 5; y < bottom + 5; ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -73,6 +74,28 @@ TEST_F(LabelReportTest, BarsFillTheObjectHeight) {
         }
     }
     EXPECT_NEAR(darkRows, bottom - top, 2);
+}
+
+TEST(LabelDeviceMappingTest, PlacesUnitsInsideTheMargins) {
+    const LabelDeviceMapping mapping{LabelPage{70, 40, 1, 2, 1, 1}, 10};
+    EXPECT_EQ(mapping.ToDevice(QPointF(0, 0)), QPointF(10, 20));
+    EXPECT_EQ(mapping.ToDevice(QRectF(0, 0, 96, 96)).size(), QSizeF(254, 254));
+    const QPointF point(18.89765, 64.25201);
+    EXPECT_NEAR(mapping.ToUnits(mapping.ToDevice(point)).x(), point.x(), 1e-9);
+    EXPECT_NEAR(mapping.ToUnits(mapping.ToDevice(point)).y(), point.y(), 1e-9);
+    EXPECT_EQ(mapping.PageSize(), QSizeF(700, 400));
+}
+
+TEST_F(LabelReportTest, OutputFollowsChangesMadeAfterPrepare) {
+    LabelReport report;
+    ASSERT_TRUE(report.Prepare());
+    report.SetObjectText("Memo1", "Новый текст");
+    ASSERT_TRUE(report.ExportPdf(Dir.filePath("label.pdf"))) << report.LastError().toStdString();
+    EXPECT_EQ(report.Prepared().Objects[0].Object.Text, "Новый текст");
+
+    report.SetObjectText("BarCode", "bad");
+    EXPECT_FALSE(report.ExportPdf(Dir.filePath("label.pdf")));
+    EXPECT_TRUE(report.LastError().contains("«b»"));
 }
 
 struct ExpandCase {
