@@ -32,7 +32,7 @@ struct LabelFont {
 struct BarcodeSettings {
     BarcodeSymbology Symbology = BarcodeSymbology::Code39;
     double WideRatio = 2;  // wide to narrow element width (Code 39, 2 of 5), 2..3
-    double Zoom = 1;       // share of the object's width the symbol takes, centred
+    double Zoom = 1;       // share of the object's width the symbol takes, centred; 0.1..1
     int Rotation = 0;      // degrees: 0, 90, 180 or 270
     bool ShowText = true;  // readable text under the bars
     bool CheckSum = false; // optional check character where the symbology has one
