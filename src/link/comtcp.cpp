@@ -118,12 +118,13 @@ bool COMTCP::BytesAvailable(uint32_t& count) {
         return true;
     }
     if (Port) {
-        if (!Port->IsOpen() || Port->HungUp()) {
+        if (!Port->IsOpen()) {
             WriteLog("COM Порт не открыт...");
             return false;
         }
         count = static_cast<uint32_t>(Port->InQueue());
-        return true;
+        // A device that has gone fails the query; the worker then reopens the link.
+        return !Port->QueueFailed;
     }
     if (Client) {
         if (!Client->IsConnected()) {

@@ -191,16 +191,8 @@ bool COM::ReadByte(uint8_t& byte) {
 
 int32_t COM::InQueue() {
     int count = 0;
-    if (!IsOpen() || ::ioctl(Handle, FIONREAD, &count) != 0)
-        return 0;
-    return count;
-}
-
-bool COM::HungUp() {
-    if (!IsOpen())
-        return false;
-    pollfd p{Handle, 0, 0};
-    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    QueueFailed = IsOpen() && ::ioctl(Handle, FIONREAD, &count) != 0;
+    return QueueFailed || !IsOpen() ? 0 : count;
 }
 
 bool COM::Purge(bool input, bool output) {

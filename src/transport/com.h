@@ -24,10 +24,9 @@ public:
     virtual bool ReadByte(uint8_t& byte);
     // Exactly `count` bytes within the read time-out (TimeoutMs + count x multiplier).
     virtual bool Read(uint8_t* buffer, uint32_t count);
-    // Bytes waiting in the input queue; 0 when closed or the query fails.
+    // Bytes waiting in the input queue; 0 when closed or the query fails, and then
+    // QueueFailed tells the device has gone (a USB adapter pulled, a pty's far end closed).
     virtual int32_t InQueue();
-    // The device has gone (a USB adapter pulled, the far end of a pty closed).
-    bool HungUp();
     virtual bool Purge(bool input, bool output);
     // Path without its "/dev/" prefix.
     virtual std::string DisplayName() const;
@@ -55,6 +54,7 @@ public:
     bool DtrOn = false;
     bool RtsOn = false;
     bool IoFailed = false;
+    bool QueueFailed = false;
     int32_t TimeoutMs = 100;
 
     static int BaudRate(int32_t baudIndex);
