@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "gui_fixture.h"
+#include "link/board_protocol.h"
+#include "platform/clock.h"
+#include "platform/cp1251.h"
+#include "ui/frame_param.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace velt {
+namespace {
+
+// A window whose worker has ended at once (no port), so that the dispatcher can be fed
+// by hand.
+class Dispatch : public testing::Test {
+protected:
+    TempDataFolder Folder;
+    TFormBrnMain Window;
+
+    QString Status() const { return Window.StatusPanel[1]->text(); }
+    bool Shown(QWidget* w) const { return w->isVisibleTo(&Window); }
+    void Feed(const std::string& answer, bool ok = true, const std::string& request = "@X?") {
+        Window.DispatchAnswer(ok, Answer(request, answer));
+    }
+    QStringList Debug() const {
+        QStringList lines;
+        for (int i = 0; i < Window.ListBoxDebug->count(); ++i) {
+            lines << Window.ListBoxDebug->item(i)->text();
+        }
+        return lines;
+    }
+};
+
+struct AnswerCase {
+    const char* Name;
+    bool Ok;
+    std::string Answer;
+    bool TestTab;
+    std::function<void(TFormBrnMain&)> Check;
+};
+
+class AnswerTable : public Dispatch, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AnswerTable, AnswerSetsTheWindow) {
+    if (GetParam().TestTab) {
+        Window.PageControl1->setCurrentWidget(Window.TabSheetTest);
+    }
+    Window.LabelMACount->setText("7");
+    Feed(GetParam().Answer, GetParam().Ok, "@ST?");
+    GetParam().Check(Window);
+}
+
+void Expect(QLabel* label, const char* text) {
+    EXPECT_EQ(label->text(), QString::fromUtf8(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gui, AnswerTable,
+    testing::Values(
+        AnswerCase{"FailedExchange", false, "", false,
+                   [](TFormBrnMain& w) { Expect(w.StatusPanel[1], "Ошибка: @ST?"); }},
+        AnswerCase{"NoDollar", true, "ERROR", false,
+                   [](TFormBrnMain& w) { Expect(w.StatusPanel[1], "Ошибка ответ: ERROR"); }},
+        AnswerCase{"Version", true, "$VE=GTRX-101", false,
+                   [](TFormBrnMain& w) {
+                       Expect(w.StatusPanel[1], "Обмен ОК ...");
+                       Expect(w.LabelVE, "GTRX-101");
+                       EXPECT_FALSE(w.ButtonOff->isHidden());
+                   }},
+        AnswerCase{"Cp1251Value", true, Utf8ToCp1251("$SV=сервер.рф"), false,
+                   [](TFormBrnMain& w) { EXPECT_EQ(w.FrameSV->GetText(), "сервер.рф"); }},
+        AnswerCase{"ClockZero", true, "$TM=0", false,
+                   [](TFormBrnMain& w) {
+                       Expect(w.LabelTM, "01.01.2000  00:00:00");
+                       EXPECT_FALSE(w.ButtonTime->isHidden());
+                   }},
+        AnswerCase{"NoProductionDate", true, "$PD=-1", false,
+                   [](TFormBrnMain& w) {
+                       Expect(w.LabelPD, "Не задана");
+                       EXPECT_FALSE(w.ButtonPD->isHidden());
+                   }},
+        AnswerCase{"ProductionDateZero", true, "$PD=0", false,
+                   [](TFormBrnMain& w) { Expect(w.LabelPD, "Не задана"); }},
+        AnswerCase{"ProductionDate", true,
+                   "$PD=" + std::to_string(DateToBoardTime({2024, 3, 5, 8, 7, 0})), false,
+                   [](TFormBrnMain& w) {
+                       Expect(w.LabelPD, "5.03.2024  08:07");
+                       EXPECT_TRUE(w.ButtonPD->isHidden());
+                   }},
+        AnswerCase{"PortLeadingZero", true, "$SP=0815", false,
+                   [](TFormBrnMain& w) { EXPECT_EQ(w.FrameSP->GetText(), "815"); }},
+        AnswerCase{"MonthlyCount", true, "$MA=12", false,
+                   [](TFormBrnMain& w) { Expect(w.LabelMACount, "12"); }},
+        AnswerCase{"ModemAnswerOnTestTab", true, "$MA=OK", true,
+                   [](TFormBrnMain& w) { Expect(w.LabelMACount, "7"); }},
+        AnswerCase{"DailyCount", true, "$DA=30", false,
+                   [](TFormBrnMain& w) { Expect(w.LabelDACount, "30"); }},
+        AnswerCase{"StatusOffTestTab", true, "$ST=11111111", false,
+                   [](TFormBrnMain& w) {
+                       Expect(w.StatusPanel[1], "Обмен ОК ...");
+                       EXPECT_EQ(w.StatusCount, 0);
+                   }}),
+    [](const testing::TestParamInfo<AnswerCase>& info) { return info.param.Name; });
+
+TEST_F(Dispatch, RowsShowTheBoardValueAndHideTheirButton) {
+    Window.FrameCV->Edit1->setText("1");
+    ASSERT_FALSE(Window.FrameCV->ButtonWrite->isHidden());
+    Feed("$CV=15320");
+    EXPECT_EQ(Window.FrameCV->GetText(), "15320");
+    EXPECT_TRUE(Window.FrameCV->ButtonWrite->isHidden());
+    Feed("$CV=15320"); // the same value again still hides the button
+    EXPECT_TRUE(Window.FrameCV->ButtonWrite->isHidden());
+}
+
+TEST_F(Dispatch, ClockHintGivesTheOffset) {
+    ManualClock clock(1000, {2024, 3, 5, 8, 7, 0});
+    InstallClock(&clock);
+    const uint32_t now = BoardTimeNow();
+    const std::vector<std::pair<int64_t, const char*>> cases = {
+        {-90, "Ошибка: 0 ч 1 м 30 c"},
+        {3725, "Ошибка: 1 ч 2 м 5 c"},
+        {-3725, "Ошибка: -1 ч 2 м 5 c"},
+    };
+    for (const auto& [offset, hint] : cases) {
+        Feed("$TM=" + std::to_string(now + offset));
+        EXPECT_EQ(Window.ClockOffset, offset);
+        EXPECT_EQ(Window.LabelTM->toolTip(), QString::fromUtf8(hint));
+    }
+    Feed("$TM=" + std::to_string(now));
+    EXPECT_EQ(Window.LabelTM->text(), "05.03.2024  08:07:00");
+    InstallClock(nullptr);
+}
+
+TEST_F(Dispatch, BoardLeavingTestModeResetsTheView) {
+    for (const char* line : {"$EX=1", "$BRN"}) {
+        Feed("$VE=GTRX");
+        Feed("$SN=123");
+        Window.HandleBoardLine(true, line);
+        EXPECT_EQ(Window.LabelVE->text(), "") << line;
+        EXPECT_EQ(Window.FrameSN->GetText(), "") << line;
+        EXPECT_TRUE(Window.ButtonOff->isHidden()) << line;
+    }
+    Feed("$VE=GTRX");
+    Feed("$EX=1"); // the board's answer to "Отключиться"
+    EXPECT_EQ(Window.LabelVE->text(), "");
+}
+
+TEST_F(Dispatch, BoardLinesInTheDebugList) {
+    Window.PanelDebug->show();
+    const std::vector<std::tuple<bool, std::string, QStringList>> cases = {
+        {true, "$EX=1", {">$EX=1", "Плата отключилась по таймауту ..."}},
+        {true, "$BRN", {">$BRN", "Плата перезапущена ..."}},
+        {true, "A\x01\rB", {">A..B"}},
+        {true, Utf8ToCp1251("$Ошибка"), {">$Ошибка"}},
+        {false, "", {"Сигнал BREAK ..."}},
+        {false, "boot 2.1\r\n", {">boot 2.1\\r\\n"}},
+        {false, "a\tb", {">a.b"}},
+    };
+    for (const auto& [terminated, line, shown] : cases) {
+        Window.ListBoxDebug->clear();
+        Window.HandleBoardLine(terminated, line);
+        EXPECT_EQ(Debug(), shown) << line;
+    }
+}
+
+TEST_F(Dispatch, DebugListKeepsTheLast200LinesOnlyWhileShown) {
+    Window.AddDebugLine("lost");
+    Window.HandleBoardLine(true, "$EX=1");
+    EXPECT_EQ(Window.ListBoxDebug->count(), 0);
+
+    Window.PanelDebug->show();
+    for (int i = 1; i <= 201; ++i) {
+        Window.AddDebugLine(QString::number(i));
+    }
+    ASSERT_EQ(Window.ListBoxDebug->count(), 200);
+    EXPECT_EQ(Window.ListBoxDebug->item(0)->text(), "2");
+    EXPECT_EQ(Window.ListBoxDebug->currentItem()->text(), "201");
+}
+
+} // namespace
+} // namespace velt

@@ -1,0 +1,163 @@
+// The window against a simulated board on a loopback TCP port, in real time: each wait
+// ends as soon as its condition holds.
+#include <gtest/gtest.h>
+
+#include "board/board_simulator.h"
+#include "gui_fixture.h"
+#include "link/brn_thread.h"
+#include "ui/frame_param.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+#include <chrono>
+#include <thread>
+
+namespace velt {
+namespace {
+
+constexpr int WaitMs = 10000;
+
+// Every picture the LED has shown, in order.
+class LedRecorder : public QObject {
+public:
+    std::vector<int> Seen;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::DynamicPropertyChange) {
+            const int index = watched->property("ImageIndex").toInt();
+            if (Seen.empty() || Seen.back() != index) {
+                Seen.push_back(index);
+            }
+        }
+        return false;
+    }
+    bool EndsWith(std::vector<int> tail) const {
+        return Seen.size() >= tail.size() &&
+               std::equal(tail.begin(), tail.end(), Seen.end() - tail.size());
+    }
+};
+
+BoardOptions QuietBoard() {
+    BoardOptions options;
+    options.IdleTimeoutS = 0;
+    return options;
+}
+
+class BoardSession : public testing::Test {
+protected:
+    BoardSession() : Board(QuietBoard()) {
+        std::string error;
+        EXPECT_TRUE(Board.ListenTcp(0, &error)) << error;
+        Folder = std::make_unique<TempDataFolder>(
+            "[SETUP]\nUseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(Board.Port()) +
+            "\nPanelDebug=1\n");
+        Window = std::make_unique<TFormBrnMain>();
+        Window->ImageLed->installEventFilter(&Led);
+        Window->show();
+    }
+
+    bool WaitFor(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, WaitMs);
+    }
+    bool Online() {
+        return WaitFor(
+            [this] { return Window->Worker()->Ready && !Window->FrameSP->GetText().isEmpty(); });
+    }
+    bool DebugHas(const QString& line) const {
+        return !Window->ListBoxDebug->findItems(line, Qt::MatchExactly).isEmpty();
+    }
+
+    BoardSimulator Board;
+    std::unique_ptr<TempDataFolder> Folder;
+    LedRecorder Led;
+    std::unique_ptr<TFormBrnMain> Window;
+};
+
+TEST_F(BoardSession, ComesOnlineAndFillsTheHeaderAndRows) {
+    ASSERT_TRUE(Online());
+    EXPECT_EQ(Led.Seen, (std::vector<int>{0, 2, 1}));
+    TFormBrnMain& w = *Window;
+    EXPECT_FALSE(w.LabelVE->text().isEmpty());
+    EXPECT_FALSE(w.LabelPO->text().isEmpty());
+    EXPECT_TRUE(WaitFor([&] { return !w.LabelTM->text().isEmpty(); }));
+    EXPECT_EQ(w.LabelPD->text(), "Не задана");
+    EXPECT_EQ(w.FrameSN->GetText(), "10250001");
+    for (TFrameParam* row : {w.FrameSN, w.FrameCV, w.FrameCS, w.FrameCW, w.FrameSV, w.FrameSP}) {
+        EXPECT_FALSE(row->GetText().isEmpty()) << row->objectName().toStdString();
+        EXPECT_TRUE(row->ButtonWrite->isHidden()) << row->objectName().toStdString();
+    }
+    EXPECT_TRUE(w.ButtonOff->isVisible());
+    EXPECT_TRUE(w.ButtonTime->isVisible());
+    EXPECT_TRUE(w.ButtonPD->isVisible());
+    EXPECT_TRUE(WaitFor([&] { return w.LabelOnlineMsg->text() == "Плата на связи"; }));
+}
+
+TEST_F(BoardSession, WrittenRowIsConfirmedByTheBoard) {
+    ASSERT_TRUE(Online());
+    // Each text is sent as the port its leading integer gives.
+    for (const char* typed : {" 4001", "4001abc", "+4001"}) {
+        Window->FrameSP->Edit1->setText(typed);
+        ASSERT_TRUE(Window->FrameSP->ButtonWrite->isVisible()) << typed;
+        Window->FrameSP->ButtonWrite->click();
+        EXPECT_TRUE(WaitFor([&] { return Window->FrameSP->ButtonWrite->isHidden(); })) << typed;
+        EXPECT_EQ(Window->FrameSP->GetText(), "4001") << typed;
+    }
+    Window->FrameSV->Edit1->setText(" сервер.рф ");
+    Window->FrameSV->ButtonWrite->click();
+    EXPECT_TRUE(WaitFor([&] { return Window->FrameSV->GetText() == "сервер.рф"; }));
+}
+
+TEST_F(BoardSession, SerialNumberWriteAlsoSetsTheProductionDate) {
+    ASSERT_TRUE(Online());
+    ASSERT_EQ(Window->LabelPD->text(), "Не задана");
+    Window->FrameSN->Edit1->setText("10259999");
+    Window->FrameSN->ButtonWrite->click();
+    EXPECT_TRUE(WaitFor([&] {
+        return Window->FrameSN->GetText() == "10259999" && Window->LabelPD->text() != "Не задана";
+    }));
+    EXPECT_TRUE(Window->ButtonPD->isHidden());
+}
+
+TEST_F(BoardSession, BoardTimeoutResetsTheViewUntilTheNextAnnouncement) {
+    ASSERT_TRUE(Online());
+    Board.Command("timeout");
+    EXPECT_TRUE(WaitFor([&] { return DebugHas("Плата отключилась по таймауту ..."); }));
+    EXPECT_TRUE(WaitFor([&] { return Led.EndsWith({1, 2, 1}) && Window->Worker()->Ready; }));
+}
+
+TEST_F(BoardSession, FiftyOneFailuresForceAHandshake) {
+    ASSERT_TRUE(Online());
+    Window->Worker()->FailureCount = 51;
+    Window->Timer1Timer();
+    EXPECT_EQ(Window->Worker()->FailureCount, 0);
+    EXPECT_EQ(Window->FrameSN->GetText(), "");
+    EXPECT_TRUE(WaitFor([&] { return Led.EndsWith({1, 2}); }));
+    // The board, still in test mode, announces itself again only after a restart.
+    Board.Command("restart");
+    EXPECT_TRUE(WaitFor([&] { return Led.EndsWith({1, 2, 1}); }));
+    EXPECT_TRUE(Online());
+}
+
+TEST_F(BoardSession, ClosingDuringASynchronisedCallEndsAndSavesTheSettings) {
+    ASSERT_TRUE(Online());
+    Window->EditDbSerNum->setText("10250042");
+    Window->QueueCommand("@VE?");
+    // The UI thread runs no events now, so the worker's answer call has to wait for it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Window->Worker()->State != StateExchange && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Window->close();
+    EXPECT_FALSE(Window->Worker());
+    const std::string ini = Folder->IniText();
+    for (const char* expected : {"[FormBrnMain]", "Left=", "Width=", "PanelDebugWidth=203",
+                                 "DbSerNum=10250042", "[Skin]", "SkinName=Ubuntu (internal)"}) {
+        EXPECT_NE(ini.find(expected), std::string::npos) << expected << " in\n" << ini;
+    }
+}
+
+} // namespace
+} // namespace velt

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "gui_fixture.h"
+#include "storage/app_folders.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <cstdlib>
+
+namespace velt {
+
+TempDataFolder::TempDataFolder(const std::string& ini) {
+    setenv("XDG_DATA_HOME", Dir.path().toLocal8Bit().constData(), 1);
+    QDir(Dir.path()).mkpath(QStringLiteral("VeltMaster"));
+    QFile file(IniPath());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(ini.data(), static_cast<qint64>(ini.size()));
+    }
+    // The window sets it itself; dialogs tested alone need it too.
+    SetDataFolder(GetDataFolder("VeltMaster"));
+}
+
+QString TempDataFolder::IniPath() const {
+    return Dir.path() + QStringLiteral("/VeltMaster/VeltMaster.ini");
+}
+
+std::string TempDataFolder::IniText() const {
+    QFile file(IniPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+void OnNextModal(std::function<void(QDialog*)> action) {
+    auto* timer = new QTimer;
+    timer->setInterval(2);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        }
+    });
+    timer->start();
+}
+
+TASK Answer(const std::string& request, const std::string& answer) {
+    TASK task;
+    task.Kind = TaskExchange;
+    task.Cmd.Request = request;
+    task.Cmd.Answer = answer;
+    return task;
+}
+
+} // namespace velt

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/form_brn_main.h"
+
+#include <QDialog>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace velt {
+
+// A fresh data folder (XDG_DATA_HOME) holding "VeltMaster/VeltMaster.ini" with the given
+// text; by default the link points at a serial device that does not exist, so the
+// worker ends at once.
+class TempDataFolder {
+public:
+    explicit TempDataFolder(const std::string& ini = DeadLinkIni);
+    QString IniPath() const;
+    std::string IniText() const;
+
+    static constexpr const char* DeadLinkIni = "[SETUP]\nComDevice=/nonexistent/ttyVELT\n";
+
+private:
+    QTemporaryDir Dir;
+};
+
+// Runs `action` on the next modal dialog as soon as it is shown.
+void OnNextModal(std::function<void(QDialog*)> action);
+
+// Child widget of `root` by object name; fails the test when missing.
+template <typename T> T* Child(QObject* root, const char* name) {
+    T* child = root->findChild<T*>(QString::fromLatin1(name));
+    if (!child) {
+        ADD_FAILURE() << "no widget named " << name;
+    }
+    return child;
+}
+
+// An answer as the worker hands it over.
+TASK Answer(const std::string& request, const std::string& answer);
+
+} // namespace velt

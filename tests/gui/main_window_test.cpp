@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "gui_fixture.h"
+#include "platform/clock.h"
+#include "ui/frame_param.h"
+#include "ui/settings_access.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace velt {
+namespace {
+
+TEST(MainWindow, LayoutCaptionsAndMenus) {
+    TempDataFolder folder;
+    TFormBrnMain window;
+    EXPECT_EQ(window.windowTitle(), "Настройка и проверка адаптера GSM для счётчика ВЕЛТ-X");
+    const QStringList tabs = {" Настройка ",      " Проверка ",       " Индикатор ",  " GSM ",
+                              " Суточный архив ", " Месячный архив ", " База данных "};
+    const QStringList names = {"TabSheetSetup", "TabSheetTest", "TabSheetInd",     "TabSheetGsm",
+                               "TabSheetDA",    "TabSheetMA",   "TabSheetDataBase"};
+    ASSERT_EQ(window.PageControl1->count(), tabs.size());
+    for (int i = 0; i < tabs.size(); ++i) {
+        EXPECT_EQ(window.PageControl1->tabText(i), tabs[i]);
+        EXPECT_EQ(window.PageControl1->widget(i)->objectName(), names[i]);
+    }
+    EXPECT_EQ(window.PageControl1->currentIndex(), 0);
+
+    const std::vector<std::tuple<const char*, QKeySequence, bool>> items = {
+        {"mSetup", QKeySequence(Qt::Key_F9), true},
+        {"mPrint", QKeySequence(Qt::Key_F7), true},
+        {"mGetSerNum", QKeySequence(Qt::Key_F11), false},
+        {"mExit", QKeySequence(), true},
+        {"mPanelDebug", QKeySequence(Qt::Key_F12), true},
+        {"mAbout", QKeySequence(Qt::Key_F1), true},
+    };
+    for (const auto& [name, shortcut, enabled] : items) {
+        QAction* item = Child<QAction>(&window, name);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->shortcut(), shortcut) << name;
+        EXPECT_EQ(item->isEnabled(), enabled) << name;
+    }
+    EXPECT_TRUE(window.mPanelDebug->isCheckable());
+    EXPECT_FALSE(window.FrameSN->Edit1->isEnabled());
+    for (const char* name :
+         {"StatusBar1",  "PanelDebug",  "ListBoxDebug",   "Splitter1",     "sPanel1",
+          "ImageLed",    "LabelVE",     "LabelPO",        "LabelTM",       "LabelPD",
+          "ButtonTime",  "ButtonPD",    "ButtonOff",      "PanelProgress", "LabelMsg",
+          "ButtonBreak", "LabelOnline", "LabelOnlineMsg", "sPanel9",       "FrameSP"}) {
+        EXPECT_TRUE(window.findChild<QObject*>(name)) << name;
+    }
+}
+
+TEST(MainWindow, FaultTextsStopAtTheFirstMissingNumber) {
+    TempDataFolder folder(std::string(TempDataFolder::DeadLinkIni) +
+                          "[ERRORS]\n0=Нет связи с GSM\n1=   \n2= Батарея \n4=never\n");
+    TFormBrnMain window;
+    ASSERT_EQ(window.ComboBoxError->count(), 2);
+    EXPECT_EQ(window.ComboBoxError->itemText(0), "Нет связи с GSM");
+    EXPECT_EQ(window.ComboBoxError->itemText(1), "Батарея");
+}
+
+TEST(MainWindow, DebugPanelSwitchIsWrittenAtOnce) {
+    TempDataFolder folder;
+    TFormBrnMain window;
+    EXPECT_TRUE(window.PanelDebug->isHidden());
+    window.mPanelDebug->trigger();
+    EXPECT_FALSE(window.PanelDebug->isHidden());
+    EXPECT_TRUE(SetupBool("PanelDebug", false));
+    EXPECT_EQ(SetupInt("PanelDebugWidth", -1), -1); // written only at close
+}
+
+TEST(MainWindow, RowShowsWriteWhileItDiffersFromTheBoard) {
+    TempDataFolder folder;
+    TFormBrnMain window;
+    TFrameParam* row = window.FrameCV;
+    window.SetParam(row, "15320");
+    EXPECT_TRUE(row->ButtonWrite->isHidden());
+    row->Edit1->setText("15321");
+    EXPECT_FALSE(row->ButtonWrite->isHidden());
+    row->Edit1->setText("15320");
+    EXPECT_TRUE(row->ButtonWrite->isHidden());
+    row->Edit1->setText("15320 ");
+    EXPECT_FALSE(row->ButtonWrite->isHidden());
+}
+
+TEST(MainWindow, OnlineClockCountsMinutesPastAnHour) {
+    TempDataFolder folder;
+    TFormBrnMain window;
+    ManualClock clock(5000);
+    InstallClock(&clock);
+    window.UpdateOnlineClock();
+    EXPECT_EQ(window.LabelOnline->text(), "--:--  ");
+    EXPECT_EQ(window.LabelOnlineMsg->text(), "Плата недоступна ...");
+    window.SetOnlineState(true);
+    clock.Advance((61 * 60 + 5) * 1000);
+    window.UpdateOnlineClock();
+    EXPECT_EQ(window.LabelOnline->text(), "61:05  ");
+    EXPECT_EQ(window.LabelOnlineMsg->text(), "Плата на связи");
+    clock.Advance((38 * 60 + 55) * 1000);
+    window.UpdateOnlineClock();
+    EXPECT_EQ(window.LabelOnline->text(), "100:00  ");
+    InstallClock(nullptr);
+}
+
+TEST(MainWindow, DisconnectResetsOnTheFifthTick) {
+    TempDataFolder folder;
+    TFormBrnMain window;
+    window.ButtonOffClick();
+    window.SetParam(window.FrameSN, "10250001");
+    for (int tick = 1; tick <= 4; ++tick) {
+        window.Timer1Timer();
+        ASSERT_EQ(window.FrameSN->GetText(), "10250001") << "tick " << tick;
+    }
+    window.Timer1Timer();
+    EXPECT_EQ(window.FrameSN->GetText(), "");
+    EXPECT_EQ(window.OffCountdown, 0);
+}
+
+TEST(MainWindow, ProgressPanelIsCentredAndBreakIsReported) {
+    TempDataFolder folder;
+    TFormBrnMain window;
+    window.show();
+    window.ShowProgress("Чтение архива ...", 30);
+    EXPECT_TRUE(window.PanelProgress->isVisible());
+    EXPECT_EQ(window.PanelProgress->x(), window.frameGeometry().width() / 2 - 697 / 2);
+    EXPECT_FALSE(window.SetProgressStep(3));
+    window.ButtonBreakClick();
+    EXPECT_TRUE(window.SetProgressStep(4));
+    window.ShowProgress(QString(), 0);
+    EXPECT_FALSE(window.PanelProgress->isVisible());
+    EXPECT_FALSE(window.BreakRequested);
+}
+
+} // namespace
+} // namespace velt
