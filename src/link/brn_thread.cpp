@@ -177,6 +177,8 @@ TBrnThread::Phase TBrnThread::OpenLink() {
             return Phase::End;
         SleepMs(1);
         if (!Link->Open()) {
+            // The operator sees the reason in the debug list; nothing retries.
+            AddDebugLine(Utf8ToCp1251(Link->OpenErrorText()));
             State = StateOpenFailed;
             return Phase::End;
         }

@@ -65,6 +65,14 @@ bool COMTCP::Open() {
     return false;
 }
 
+std::string COMTCP::OpenErrorText() const {
+    if (Port)
+        return Port->ErrorText();
+    if (Client)
+        return Client->ErrorText();
+    return {};
+}
+
 void COMTCP::ClearRxBuffer() {
     RxCount = RxNext = 0;
 }

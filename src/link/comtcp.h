@@ -39,6 +39,8 @@ public:
     bool Exchange(std::string request, std::string& answer, bool flush);
 
     bool HasTcp() const { return Client != nullptr; }
+    // Why the last Open failed, for the operator (UTF-8).
+    std::string OpenErrorText() const;
 
     enum : int32_t {
         ResultAnswer = 0,

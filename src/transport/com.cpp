@@ -21,16 +21,14 @@ namespace velt {
 namespace {
 
 struct BaudRow {
-    int Rate;
     speed_t Speed;
     int32_t MsPerByte;
 };
 
 // 56000 has no termios speed; 57600 is the nearest.
 constexpr BaudRow BaudTable[12] = {
-    {110, B110, 100},   {300, B300, 35},    {600, B600, 18},    {1200, B1200, 9},
-    {2400, B2400, 5},   {4800, B4800, 3},   {9600, B9600, 2},   {19200, B19200, 2},
-    {38400, B38400, 1}, {56000, B57600, 1}, {57600, B57600, 1}, {115200, B115200, 1},
+    {B110, 100}, {B300, 35},  {B600, 18},  {B1200, 9},  {B2400, 5},  {B4800, 3},
+    {B9600, 2},  {B19200, 2}, {B38400, 1}, {B57600, 1}, {B57600, 1}, {B115200, 1},
 };
 
 const BaudRow& Row(int32_t index) {
@@ -50,10 +48,6 @@ COM::COM(std::string deviceName) : DeviceName(std::move(deviceName)) {}
 
 COM::~COM() {
     Close();
-}
-
-int COM::BaudRate(int32_t baudIndex) {
-    return Row(baudIndex).Rate;
 }
 
 bool COM::Open() {
@@ -135,11 +129,6 @@ bool COM::Close() {
     const bool ok = ::close(Handle) == 0;
     Handle = -1;
     return ok;
-}
-
-bool COM::SetTimeout(int32_t ms) {
-    TimeoutMs = ms;
-    return IsOpen();
 }
 
 int32_t COM::ReadTimeout(uint32_t count) const {

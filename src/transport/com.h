@@ -18,7 +18,6 @@ public:
     // Opens and configures the port; an open port counts as opened.
     virtual bool Open();
     virtual bool Close();
-    virtual bool SetTimeout(int32_t ms);
     virtual bool Write(const uint8_t* bytes, uint32_t count);
     // One byte within the read time-out.
     virtual bool ReadByte(uint8_t& byte);
@@ -56,8 +55,6 @@ public:
     bool IoFailed = false;
     bool QueueFailed = false;
     int32_t TimeoutMs = 100;
-
-    static int BaudRate(int32_t baudIndex);
 
 private:
     bool Configure();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -244,6 +245,11 @@ bool TTCPClient::Wait(bool read, bool write, bool error, int32_t ms) {
     // readability (a closed peer reads as end of stream).
     const bool errorSeen = (p.revents & (POLLERR | POLLHUP)) != 0;
     return rc > 0 && ((p.revents & (POLLIN | POLLOUT)) != 0 || (errorSeen && (error || read)));
+}
+
+std::string TTCPClient::ErrorText() const {
+    // Name look-ups report their own (negative) codes.
+    return WsaError < 0 ? ::gai_strerror(WsaError) : std::strerror(WsaError);
 }
 
 void TTCPClient::Drain() {

@@ -33,6 +33,8 @@ public:
     bool Wait(bool read, bool write, bool error, int32_t ms);
     // Reads and discards whatever is waiting.
     void Drain();
+    // The operator's text for WsaError.
+    std::string ErrorText() const;
 
     enum : int32_t {
         StatusOk = 0,

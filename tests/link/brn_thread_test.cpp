@@ -193,7 +193,8 @@ TEST_F(WorkerTest, MissingSerialDeviceEndsAfterOneAttempt) {
     EXPECT_EQ(Worker->State, StateOpenFailed);
     EXPECT_EQ(Window.Events(),
               (std::vector<std::string>{"led 0", "reset", "status Открытие порта...",
-                                        "debug Открытие порта..."}));
+                                        "debug Открытие порта...",
+                                        "debug Указанный порт отствует в системе"}));
 }
 
 // A listener whose backlog is full: further connections stay pending.

@@ -40,7 +40,7 @@ TEST_P(SimulatorTest, BoardComesUpAndPassesTheGsmCheck) {
     if (!tcp) {
         worker.Stop();
         EXPECT_EQ(worker.State, StateStopped);
-        return;  // the GSM script's real 4 s power-up wait is paid once, over TCP
+        return; // the GSM script's real 4 s power-up wait is paid once, over TCP
     }
     worker.AddGsmCheck();
     ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return window.Count("gsm result") == 1; }, 30000));

@@ -83,6 +83,7 @@ TEST(TcpClientTest, FailuresAreValues) {
 
     EXPECT_FALSE(client.Connect("0.0.0.0", 0, "velt-no-such-host.invalid", 4001));
     EXPECT_EQ(client.Status, TTCPClient::StatusFailed);
+    EXPECT_FALSE(client.ErrorText().empty());
     EXPECT_FALSE(client.Connect("0.0.0.0", 0, "", 4001));
     EXPECT_EQ(client.Status, TTCPClient::StatusFailed);
 
