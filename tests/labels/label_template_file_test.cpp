@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LabelTemplateBadFile,
     ::testing::Values(
         BadFile{"Empty", " \r\n", "пуст"},
-        BadFile{"Binary", QByteArray("\x00\x01\x02PK\x03\x04", 9), "строка"},
+        BadFile{"Binary", QByteArray("\x00\x01\x02PK\x03\x04", 7), "строка"},
         BadFile{"ForeignReport",
                 "<?xml version=\"1.0\"?><TfrxReport Version=\"4.9\"><TfrxReportPage/>"
                 "</TfrxReport>",
