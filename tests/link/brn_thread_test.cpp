@@ -67,8 +67,8 @@ protected:
 };
 
 TEST_F(WorkerTest, HandshakeQueuesTheStartUpQueriesOnceInOrder) {
-    Start(AnsweringBoard);
-    BringUp();
+    ASSERT_NO_FATAL_FAILURE(Start(AnsweringBoard));
+    ASSERT_NO_FATAL_FAILURE(BringUp());
     EXPECT_TRUE(Worker->Ready);
     const std::vector<std::string> expected = {"@OK",  "@VE?", "@PO?", "@CV?", "@CS?", "@CW?",
                                                "@TM?", "@PD?", "@SN?", "@SV?", "@SP?"};
@@ -76,14 +76,15 @@ TEST_F(WorkerTest, HandshakeQueuesTheStartUpQueriesOnceInOrder) {
     EXPECT_EQ(Peer->Requests(), expected);
     EXPECT_EQ(Window.Events("led"), (std::vector<std::string>{"led 0", "led 2", "led 1"}));
     EXPECT_EQ(Window.Count("reset"), 2u);
-    EXPECT_EQ(Window.Events("answer").front(), "answer ok @VE? $VE=VE");
+    EXPECT_EQ(Window.Events("answer")[0], "answer ok @VE? $VE=VE");
     EXPECT_EQ(Window.Events("status"),
               (std::vector<std::string>{"status Открытие порта...", "status Порт: OK..."}));
     EXPECT_EQ(Window.Count("debug >GTRX-101 $VEL 2.3"), 1u);
 }
 
 TEST_F(WorkerTest, TestAnswerWithATrailingBlankIsRefused) {
-    Start([](const std::string& r) { return r == "@OK" ? "$TEST \x1b" : ""; });
+    ASSERT_NO_FATAL_FAILURE(
+        Start([](const std::string& r) { return r == "@OK" ? "$TEST \x1b" : ""; }));
     Peer->Send(Announcement);
     ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return Peer->Requests().size() == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -113,7 +114,7 @@ TEST_F(WorkerTest, OnlyAWholeLineAnnouncesTheBoard) {
         SCOPED_TRACE(c.Name);
         Window.~RecordingWindow();
         new (&Window) RecordingWindow();
-        Start(AnsweringBoard);
+        ASSERT_NO_FATAL_FAILURE(Start(AnsweringBoard));
         for (const auto& chunk : c.Chunks) {
             Peer->Send(chunk);
             std::this_thread::sleep_for(std::chrono::milliseconds(80));
@@ -131,8 +132,8 @@ TEST_F(WorkerTest, OnlyAWholeLineAnnouncesTheBoard) {
 }
 
 TEST_F(WorkerTest, LongLineInTestModeArrivesInPieces) {
-    Start(AnsweringBoard);
-    BringUp();
+    ASSERT_NO_FATAL_FAILURE(Start(AnsweringBoard));
+    ASSERT_NO_FATAL_FAILURE(BringUp());
     Peer->Send(std::string(300, 'A') + "\x1b");
     ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return Window.Count("line") == 2; }));
     EXPECT_EQ(Window.Events("line"), (std::vector<std::string>{"line- " + std::string(255, 'A'),
@@ -140,14 +141,15 @@ TEST_F(WorkerTest, LongLineInTestModeArrivesInPieces) {
 }
 
 TEST_F(WorkerTest, FailuresAreCountedUntilASuccess) {
-    bool silent = true;
-    Start([&](const std::string& r) { return silent && r != "@OK" ? "" : AnsweringBoard(r); },
-          false, 50);
+    std::atomic<bool> silent{true};
+    ASSERT_NO_FATAL_FAILURE(
+        Start([&](const std::string& r) { return silent && r != "@OK" ? "" : AnsweringBoard(r); },
+              false, 50));
     Worker->AddExchange("@ST?");
     Peer->Send(Announcement);
     ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return Window.Count("answer") == 11; }, 10000));
     EXPECT_EQ(Worker->FailureCount, 11);
-    EXPECT_EQ(Window.Events("answer").front(), "answer failed @ST? ");
+    EXPECT_EQ(Window.Events("answer")[0], "answer failed @ST? ");
     silent = false;
     Worker->AddExchange("@ST?");
     ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return Window.Count("answer") == 12; }));
@@ -155,13 +157,14 @@ TEST_F(WorkerTest, FailuresAreCountedUntilASuccess) {
 }
 
 TEST_F(WorkerTest, RehandshakeKeepsTheLinkOpen) {
-    Start(AnsweringBoard, true);
-    BringUp();
+    ASSERT_NO_FATAL_FAILURE(Start(AnsweringBoard, true));
+    ASSERT_NO_FATAL_FAILURE(BringUp());
     const size_t before = Window.Events().size();
     Worker->RehandshakeRequest = true;
     ASSERT_TRUE(WaitState(StateWaitingBoard));
     const auto events = Window.Events();
     const std::vector<std::string> after(events.begin() + static_cast<long>(before), events.end());
+    ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.front(), "led 2");
     EXPECT_EQ(std::count(after.begin(), after.end(), "reset"), 0);
     EXPECT_FALSE(Worker->Ready);
@@ -169,8 +172,8 @@ TEST_F(WorkerTest, RehandshakeKeepsTheLinkOpen) {
 }
 
 TEST_F(WorkerTest, DroppedConnectionIsReopened) {
-    Start(AnsweringBoard, true);
-    BringUp();
+    ASSERT_NO_FATAL_FAILURE(Start(AnsweringBoard, true));
+    ASSERT_NO_FATAL_FAILURE(BringUp());
     const size_t before = Window.Events().size();
     Peer->Disconnect();
     ASSERT_TRUE(ScriptedPeer::WaitUntil(
@@ -246,7 +249,7 @@ TEST_F(WorkerTest, GarbageFromTheBoardIsSurvived) {
         SCOPED_TRACE(tcp ? "tcp" : "pty");
         Window.~RecordingWindow();
         new (&Window) RecordingWindow();
-        Start(AnsweringBoard, tcp);
+        ASSERT_NO_FATAL_FAILURE(Start(AnsweringBoard, tcp));
         for (const auto& g : garbage)
             Peer->Send(g);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -264,8 +267,9 @@ TEST_F(WorkerTest, GarbageFromTheBoardIsSurvived) {
 }
 
 TEST_F(WorkerTest, GsmCheckRunsAsATask) {
-    Start([](const std::string& r) { return r == "@MP=1" ? "$MP=0\x1b" : AnsweringBoard(r); });
-    BringUp();
+    ASSERT_NO_FATAL_FAILURE(
+        Start([](const std::string& r) { return r == "@MP=1" ? "$MP=0\x1b" : AnsweringBoard(r); }));
+    ASSERT_NO_FATAL_FAILURE(BringUp());
     const int32_t failures = Worker->FailureCount;
     Worker->AddGsmCheck();
     ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return Window.Count("gsm result") == 1; }));

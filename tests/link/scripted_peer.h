@@ -34,8 +34,9 @@ public:
     void Disconnect();
     std::vector<std::string> Requests();
     int Connections() const { return Accepted; }
-    // Polls (real time) until `done` holds or `ms` have passed.
-    static bool WaitUntil(const std::function<bool()>& done, int ms = 3000);
+    // Polls (real time) until `done` holds or `ms` have passed. The default leaves room
+    // for sanitizer builds on a busy machine; passing tests return long before.
+    static bool WaitUntil(const std::function<bool()>& done, int ms = 20000);
 
 private:
     ScriptedPeer(Script script, bool echo);
