@@ -26,16 +26,22 @@ QPageLayout LabelPageLayout(const LabelPage& page) {
 void PaintOnSheet(QPainter& painter, const PreparedLabel& label, QSizeF sheetPixels, double dpi,
                   LabelPrintMode mode) {
     double pixelsPerMm = dpi / 25.4;
-    QPointF offset;
+    const QSizeF labelMm(label.Page.WidthMm, label.Page.HeightMm);
     if (mode == LabelPrintMode::Scale) {
-        const double scale = std::min(sheetPixels.width() / (label.Page.WidthMm * pixelsPerMm),
-                                      sheetPixels.height() / (label.Page.HeightMm * pixelsPerMm));
-        pixelsPerMm *= scale;
-        offset = QPointF(sheetPixels.width() - label.Page.WidthMm * pixelsPerMm,
-                         sheetPixels.height() - label.Page.HeightMm * pixelsPerMm) /
-                 2;
+        // A label roll loaded the other way round: turn the label instead of shrinking it.
+        const bool swap =
+            (labelMm.width() > labelMm.height()) != (sheetPixels.width() > sheetPixels.height()) &&
+            labelMm.width() != labelMm.height() && sheetPixels.width() != sheetPixels.height();
+        if (swap) {
+            painter.translate(sheetPixels.width(), 0);
+            painter.rotate(90);
+            sheetPixels.transpose();
+        }
+        pixelsPerMm *= std::min(sheetPixels.width() / (labelMm.width() * pixelsPerMm),
+                                sheetPixels.height() / (labelMm.height() * pixelsPerMm));
+        painter.translate((sheetPixels.width() - labelMm.width() * pixelsPerMm) / 2,
+                          (sheetPixels.height() - labelMm.height() * pixelsPerMm) / 2);
     }
-    painter.translate(offset);
     PaintLabel(painter, label, pixelsPerMm);
 }
 

@@ -174,8 +174,11 @@ TEST_F(LabelPrint, ScaledModeFitsTheLabelOntoTheSheet) {
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_EQ(PageSizeMm(pdf), QSize(105, 148));
     EXPECT_EQ(test::DecodeBarcodesInPdf(pdf), QStringList{"83700003"});
-    // The bars span about 50 mm on the label itself; on A6 they are scaled by 1.5.
-    EXPECT_NEAR(test::DarkWidthMm(test::RasterisePdf(pdf)), 75, 3);
+    // The ink spans about 50 by 30 mm on the label itself; on the upright A6 sheet the
+    // label is turned and scaled by 148 / 70.
+    const QSizeF ink = test::DarkSizeMm(test::RasterisePdf(pdf));
+    EXPECT_NEAR(ink.width(), 30 * 148 / 70.0, 3);
+    EXPECT_NEAR(ink.height(), 50 * 148 / 70.0, 3);
 }
 
 TEST_F(LabelPrint, UnknownPrinterIsReported) {

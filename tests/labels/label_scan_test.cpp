@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPageSize>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 namespace velt {
@@ -58,6 +60,26 @@ TEST_F(LabelScan, BarCode2AndTheYearMemo) {
     QString text;
     ASSERT_EQ(test::RunTool("pdftotext", {Dir.filePath("label.pdf"), "-"}, &text), 0);
     EXPECT_TRUE(text.contains("Год 2031")) << text.toStdString();
+}
+
+// A printer loaded with the label roll upright gets the label turned, not shrunk.
+TEST_F(LabelScan, ScaledModeTurnsTheLabelOntoAnUprightSheet) {
+    LabelReport report;
+    ApplyStandTexts(report, {"83700001", ""});
+    const QString pdf = Dir.filePath("upright.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QSizeF(40, 70), QPageSize::Millimeter));
+    ASSERT_TRUE(report.PrintOn(printer, LabelPrintMode::Scale)) << report.LastError().toStdString();
+
+    EXPECT_EQ(test::DecodeBarcodesInPdf(pdf), QStringList{"83700001"});
+    const QSizeF ink = test::DarkSizeMm(test::RasterisePdf(pdf));
+    // On the label itself the ink is about 52 mm wide and 30 mm high; shrunk to fit
+    // without turning it would be 30 by 17.
+    EXPECT_NEAR(ink.width(), 30, 2);
+    EXPECT_NEAR(ink.height(), 52, 2);
 }
 
 struct ScanCase {

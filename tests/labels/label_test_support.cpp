@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <memory>
 
 namespace velt::test {
@@ -48,18 +47,16 @@ QImage RasterisePdf(const QString& pdfPath, int dpi) {
     return QImage(base + ".png");
 }
 
-double DarkWidthMm(const QImage& page, int dpi) {
-    int left = page.width();
-    int right = -1;
+QSizeF DarkSizeMm(const QImage& page, int dpi) {
+    QRect dark;
     for (int y = 0; y < page.height(); ++y) {
         for (int x = 0; x < page.width(); ++x) {
             if (qGray(page.pixel(x, y)) < 128) {
-                left = std::min(left, x);
-                right = std::max(right, x);
+                dark |= QRect(x, y, 1, 1);
             }
         }
     }
-    return right < left ? 0 : (right - left + 1) * 25.4 / dpi;
+    return QSizeF(dark.size()) * 25.4 / dpi;
 }
 
 QStringList DecodeBarcodesInPdf(const QString& pdfPath) {

@@ -25,8 +25,8 @@ int RunTool(const QString& program, const QStringList& arguments, QString* outpu
 // The first page of a PDF as an image at `dpi`; null when pdftoppm fails.
 QImage RasterisePdf(const QString& pdfPath, int dpi = 300);
 
-// Width in millimetres of the span of dark pixels of a page rasterised at `dpi`.
-double DarkWidthMm(const QImage& page, int dpi = 300);
+// Size in millimetres of the box around the dark pixels of a page rasterised at `dpi`.
+QSizeF DarkSizeMm(const QImage& page, int dpi = 300);
 
 // Rasterises the first page of a PDF at 300 dpi and returns what zbarimg decodes on it.
 QStringList DecodeBarcodesInPdf(const QString& pdfPath);
