@@ -159,9 +159,9 @@ TEST_F(LabelPrint, TemplatePrinterServesWhenNoneIsAsked) {
     EXPECT_EQ(test::DecodeBarcodesInPdf(pdf), QStringList{"83700002"});
 }
 
-// A sheet chosen in a print dialog that differs from the label: scaled mode fits the
-// label onto it.
-TEST_F(LabelPrint, ScaledModeFitsTheLabelOntoTheSheet) {
+// A sheet chosen in a print dialog that differs from the label: scaled mode turns the
+// label and fits it onto the sheet.
+TEST_F(LabelPrint, ScaledModeTurnsAndFitsTheLabelOntoTheSheet) {
     LabelReport report;
     ApplyStandTexts(report, {"83700003", ""});
     ASSERT_TRUE(report.Prepare());
