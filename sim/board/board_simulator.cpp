@@ -178,10 +178,12 @@ void BoardSimulator::Impl::Disconnect(uint64_t nowMs) {
         CloseFd(ConnFd);
         break;
     case Transport::Descriptor:
+        // Not running any more by the time the peer can see the end.
+        StopRequested = true;
+        IsRunning = false;
         if (ConnIsSocket)
             shutdown(ConnFd, SHUT_RDWR);
         ConnFd = -1; // the caller's to close
-        StopRequested = true;
         break;
     case Transport::Pty:
         // A pty cannot be unplugged: the line goes dead for a while and the board starts over.
@@ -208,7 +210,8 @@ void BoardSimulator::Impl::ReadInput(uint64_t nowMs) {
         if (n > 0) {
             if (DeadUntilMs)
                 continue;
-            uint64_t arrivedUs = Rx.Occupy(static_cast<size_t>(n), nowMs * 1000);
+            Rx.Resume(nowMs * 1000);
+            uint64_t arrivedUs = Rx.Occupy(static_cast<size_t>(n));
             Inbox.emplace_back(arrivedUs, std::string(buffer, static_cast<size_t>(n)));
             continue;
         }
@@ -232,7 +235,10 @@ void BoardSimulator::Impl::Step(uint64_t nowMs) {
         Inbox.pop_front();
     }
     Session.Advance(nowMs);
-    for (char c : Session.TakeOutput()) {
+    std::string output = Session.TakeOutput();
+    if (Outbox.empty() && !output.empty())
+        Tx.Resume(nowMs * 1000);
+    for (char c : output) {
         if (Options.Garbage > 0 && Random() < Options.Garbage * 4294967296.0) {
             char noise = static_cast<char>(Random());
             Outbox += noise == Esc ? '\0' : noise; // noise corrupts lines, it does not end them
@@ -255,7 +261,7 @@ void BoardSimulator::Impl::WriteOutput(uint64_t nowMs) {
     ssize_t n = ConnIsSocket ? send(ConnFd, Outbox.data(), allowed, MSG_NOSIGNAL)
                              : write(ConnFd, Outbox.data(), allowed);
     if (n > 0) {
-        Tx.Occupy(static_cast<size_t>(n), nowMs * 1000);
+        Tx.Occupy(static_cast<size_t>(n));
         Outbox.erase(0, static_cast<size_t>(n));
     } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
         Disconnect(nowMs);

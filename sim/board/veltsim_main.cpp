@@ -16,14 +16,41 @@ void OnSignal(int) {
     Interrupted = 1;
 }
 
-// A line from standard input within the wait, without blocking past a signal.
-enum class Input { Line, None, End };
-Input ReadCommand(std::string& line, int waitMs) {
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    if (poll(&fd, 1, waitMs) <= 0)
-        return Input::None;
-    return std::getline(std::cin, line) ? Input::Line : Input::End;
-}
+// Lines from standard input, read straight from the descriptor so that poll sees every
+// byte that has not been taken yet.
+class CommandReader {
+public:
+    enum class Result { Line, None, End };
+
+    Result Next(std::string& line, int waitMs) {
+        for (;;) {
+            size_t eol = Pending.find('\n');
+            if (eol != std::string::npos) {
+                line = Pending.substr(0, eol);
+                Pending.erase(0, eol + 1);
+                return Result::Line;
+            }
+            if (AtEnd)
+                return Result::End;
+            pollfd fd{STDIN_FILENO, POLLIN, 0};
+            if (poll(&fd, 1, waitMs) <= 0)
+                return Result::None;
+            char buffer[512];
+            ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n <= 0) {
+                AtEnd = true;
+                if (!Pending.empty())
+                    Pending += '\n'; // a last line without its newline still counts
+            } else {
+                Pending.append(buffer, static_cast<size_t>(n));
+            }
+        }
+    }
+
+private:
+    std::string Pending;
+    bool AtEnd = false;
+};
 
 } // namespace
 
@@ -32,7 +59,7 @@ int main(int argc, char** argv) {
     bool help = false;
     std::string error;
     if (!velt::ParseBoardOptions(argc, argv, options, help, error)) {
-        std::cerr << "veltsim: " << error << "\n\n" << velt::BoardOptionsHelp();
+        std::cerr << "veltsim: " << error << "\n(veltsim --help lists the options)\n";
         return 2;
     }
     if (help) {
@@ -57,15 +84,17 @@ int main(int argc, char** argv) {
 
     // Standard input may be closed (a simulator started in the background): then the board
     // runs on until a signal.
+    CommandReader commands;
     bool stdinOpen = true;
     while (!Interrupted && board.Running()) {
         std::string line;
-        Input got = stdinOpen ? ReadCommand(line, 200) : Input::None;
-        if (got == Input::End)
+        CommandReader::Result got =
+            stdinOpen ? commands.Next(line, 200) : CommandReader::Result::None;
+        if (got == CommandReader::Result::End)
             stdinOpen = false;
         if (!stdinOpen)
             usleep(200 * 1000);
-        if (got != Input::Line)
+        if (got != CommandReader::Result::Line)
             continue;
         if (line == "quit" || line == "exit")
             break;

@@ -1,0 +1,72 @@
+// Random bytes, random time steps and random operator actions must never bring the board down.
+// VELT_FUZZ_SECONDS=60 runs the stream for a minute (for sanitizer builds); by default it is
+// a short fixed number of rounds.
+
+#include "raw_board.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+
+namespace velt {
+namespace {
+
+using Fuzz = RawBoardTest;
+
+// Mostly fragments of real requests, so that the stream reaches deep into the board.
+std::string RandomChunk(std::mt19937& rng) {
+    static const char* pieces[] = {"@",      "@OK",  "@EX=1", "@ST?", "@MP=1",     "@MP=0",
+                                   "@MC=AT", "\r",   "@MA?",  "@DR",  "@MR",       "?",
+                                   "@ID=",   "@CI=", "@UF=",  "@SP=", "+CREG=2\r", "\x1b",
+                                   "@TM=",   "9999", "@SN=",  "@AC?", "@DA?"};
+    std::string chunk;
+    int parts = 1 + static_cast<int>(rng() % 8);
+    for (int i = 0; i < parts; ++i) {
+        if (rng() % 3 == 0) {
+            int n = 1 + static_cast<int>(rng() % 40);
+            for (int j = 0; j < n; ++j)
+                chunk += static_cast<char>(rng());
+        } else {
+            chunk += pieces[rng() % std::size(pieces)];
+        }
+    }
+    return chunk;
+}
+
+TEST_F(Fuzz, RandomStreamNeverBringsTheBoardDown) {
+    BoardOptions o;
+    o.IdleTimeoutS = 3;
+    o.RestartAfterS = 7;
+    o.RegDelayS = 2;
+    o.AutoOperator = true;
+    o.LongLine = true;
+    o.Break = true;
+    o.Garbage = 0.01;
+    StartBoard(o);
+    const char* commands[] = {"magnet on", "sim out", "sim in",  "battery 3000", "lcd",
+                              "status",    "restart", "timeout", "meter off",    "bogus 1 2"};
+    std::mt19937 rng(12345);
+    const char* seconds = std::getenv("VELT_FUZZ_SECONDS");
+    auto until =
+        std::chrono::steady_clock::now() + std::chrono::seconds(seconds ? std::atoi(seconds) : 0);
+    for (int round = 0; round < 3000 || std::chrono::steady_clock::now() < until; ++round) {
+        Wire->SendRaw(RandomChunk(rng));
+        if (rng() % 16 == 0)
+            Clock.Advance(rng() % 3000);
+        if (rng() % 64 == 0)
+            Board->Command(commands[rng() % std::size(commands)]);
+        Wire->Pull(0);
+        Wire->Buffer.clear();
+        ASSERT_TRUE(Board->Running());
+    }
+    // Still a working board afterwards.
+    Wire->Drain();
+    Board->Command("restart");
+    ASSERT_TRUE(Wire->LineContaining("$BRN"));
+    ASSERT_TRUE(Wire->LineContaining("GTRX"));
+    Wire->Send("@OK");
+    EXPECT_TRUE(Wire->LineContaining("$TEST"));
+}
+
+} // namespace
+} // namespace velt
