@@ -8,7 +8,9 @@
 namespace velt {
 
 enum class LabelPrintMode {
-    Scale, // the label is scaled onto the printer's sheet, keeping its proportions
+    // The label is scaled onto the printer's sheet, keeping its proportions, and turned
+    // by a quarter when the sheet is upright and the label wide, or the other way round.
+    Scale,
     Actual // the label is printed at its own size from the sheet's top-left corner
 };
 

@@ -1,4 +1,5 @@
 #include "labels/builtin_label.h"
+#include "labels/label_edit_history.h"
 #include "labels/label_editing.h"
 
 #include <gtest/gtest.h>
