@@ -111,27 +111,38 @@ std::string BoardState::Answer(std::string_view request, uint64_t nowMs) {
     return answer.empty() ? Error(request) : answer;
 }
 
+// Parameters kept in the board's memory, read with "?" and written with "=": texts up to
+// Max bytes, numbers up to Max.
+struct BoardState::StoredParameter {
+    std::string_view Key;
+    std::string BoardState::*Text;
+    uint32_t BoardState::*Number;
+    uint32_t Max;
+};
+
+const BoardState::StoredParameter* BoardState::FindStored(std::string_view key) {
+    static const StoredParameter parameters[] = {
+        {"VE", &BoardState::Identification, nullptr, 32},
+        {"PO", &BoardState::Firmware, nullptr, 32},
+        {"SN", &BoardState::SerialNumber, nullptr, 20},
+        {"SV", &BoardState::ServerAddress, nullptr, 63},
+        {"SP", nullptr, &BoardState::ServerPort, 65535},
+        {"CV", nullptr, &BoardState::Volume, UINT32_MAX},
+        {"CS", nullptr, &BoardState::SabotageHours, UINT32_MAX},
+        {"CW", nullptr, &BoardState::OperatingHours, UINT32_MAX},
+        {"PD", nullptr, &BoardState::ProductionDate, UINT32_MAX},
+    };
+    for (const StoredParameter& p : parameters)
+        if (p.Key == key)
+            return &p;
+    return nullptr;
+}
+
 std::string BoardState::Query(std::string_view key, uint64_t nowMs) {
-    if (key == "VE")
-        return Reply(key, Identification);
-    if (key == "PO")
-        return Reply(key, Firmware);
-    if (key == "SN")
-        return Reply(key, SerialNumber);
-    if (key == "SV")
-        return Reply(key, ServerAddress);
-    if (key == "SP")
-        return Reply(key, std::to_string(ServerPort));
-    if (key == "CV")
-        return Reply(key, std::to_string(Volume));
-    if (key == "CS")
-        return Reply(key, std::to_string(SabotageHours));
-    if (key == "CW")
-        return Reply(key, std::to_string(OperatingHours));
+    if (const StoredParameter* p = FindStored(key))
+        return Reply(key, p->Text ? this->*p->Text : std::to_string(this->*p->Number));
     if (key == "TM")
         return Reply(key, std::to_string(BoardClock(nowMs)));
-    if (key == "PD")
-        return Reply(key, std::to_string(ProductionDate));
     if (key == "ST")
         return Reply(key, StatusValue());
     if (key == "AC")
@@ -157,42 +168,27 @@ std::string BoardState::Query(std::string_view key, uint64_t nowMs) {
 }
 
 std::string BoardState::Write(std::string_view key, std::string_view value, uint64_t nowMs) {
-    auto text = [&](std::string& field, size_t max) -> std::string {
-        if (value.size() > max)
-            return {};
-        field = value;
-        return Reply(key, field);
-    };
-    auto number = [&](uint32_t& field, uint32_t max) -> std::string {
-        std::optional<uint32_t> n = ParseUnsigned(value, max);
+    if (const StoredParameter* p = FindStored(key)) {
+        if (p->Text) {
+            if (value.size() > p->Max)
+                return {};
+            this->*p->Text = value;
+            return Reply(key, value);
+        }
+        std::optional<uint32_t> n = ParseUnsigned(value, p->Max);
         if (!n)
             return {};
-        field = *n;
-        return Reply(key, std::to_string(field));
-    };
-    if (key == "VE")
-        return text(Identification, 32);
-    if (key == "PO")
-        return text(Firmware, 32);
-    if (key == "SN")
-        return text(SerialNumber, 20);
-    if (key == "SV")
-        return text(ServerAddress, 63);
-    if (key == "SP")
-        return number(ServerPort, 65535);
-    if (key == "CV")
-        return number(Volume, UINT32_MAX);
-    if (key == "CS")
-        return number(SabotageHours, UINT32_MAX);
-    if (key == "CW")
-        return number(OperatingHours, UINT32_MAX);
-    if (key == "PD")
-        return number(ProductionDate, UINT32_MAX);
+        this->*p->Number = *n;
+        return Reply(key, std::to_string(*n));
+    }
     if (key == "TM") {
-        std::string answer = number(ClockAtSet, UINT32_MAX);
-        if (!answer.empty())
-            ClockSetMs = nowMs;
-        return answer;
+        std::optional<uint32_t> t = ParseUnsigned(value, UINT32_MAX);
+        if (!t)
+            return {};
+        // The clock runs on from the moment it is set.
+        ClockAtSet = *t;
+        ClockSetMs = nowMs;
+        return Reply(key, std::to_string(*t));
     }
     if (key == "UF")
         return FetchFromMeter(value);

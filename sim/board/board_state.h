@@ -37,6 +37,8 @@ public:
     LcdSegments Lcd{};
 
 private:
+    struct StoredParameter;
+    static const StoredParameter* FindStored(std::string_view key);
     std::string Query(std::string_view key, uint64_t nowMs);
     std::string Write(std::string_view key, std::string_view value, uint64_t nowMs);
     std::string ArchiveRecord(std::string_view key, std::string_view index) const;
