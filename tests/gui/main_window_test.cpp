@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -54,6 +55,19 @@ TEST(MainWindow, LayoutCaptionsAndMenus) {
           "ButtonBreak", "LabelOnline", "LabelOnlineMsg", "sPanel9",       "FrameSP"}) {
         EXPECT_TRUE(window.findChild<QObject*>(name)) << name;
     }
+}
+
+TEST(MainWindow, AboutBoxShowsTheVersion) {
+    TempDataFolder folder;
+    TFormBrnMain window;
+    QString version;
+    OnNextModal([&](QDialog* about) {
+        version = Child<QLabel>(about, "LabelVer")->text();
+        Child<QPushButton>(about, "sBitBtn1")->click();
+    });
+    window.mAbout->trigger();
+    EXPECT_TRUE(version.startsWith("Версия ПО:1.")) << version.toStdString();
+    EXPECT_EQ(version.count('.'), 3);
 }
 
 TEST(MainWindow, FaultTextsStopAtTheFirstMissingNumber) {
