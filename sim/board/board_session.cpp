@@ -54,7 +54,7 @@ void BoardSession::PowerUp(uint64_t nowMs, bool restart) {
 }
 
 std::string BoardSession::Announcement() const {
-    return "$VELT GTRX-101 FW 1.07 SN " + Options.SerialNumber;
+    return "$VELT GTRX-101 FW 1.07 SN " + Board.Serial();
 }
 
 void BoardSession::Send(std::string_view line) {
@@ -105,10 +105,10 @@ void BoardSession::HandleLine(const std::string& line, uint64_t nowMs) {
             LeaveTestMode(nowMs);
         } else {
             Send(Board.Answer(std::string_view(line).substr(1), nowMs));
-            if (Options.IdleTimeoutS > 0)
-                IdleDeadlineMs = nowMs + Options.IdleTimeoutS * 1000ull;
         }
     }
+    if (CurrentMode == Mode::Test)
+        RestartIdleTimer(nowMs);
     if (Options.DropAfter >= 0 && Requests >= Options.DropAfter)
         DropRequested = true;
     // The board hangs right after answering its last request.
@@ -119,13 +119,17 @@ void BoardSession::HandleLine(const std::string& line, uint64_t nowMs) {
     }
 }
 
+void BoardSession::RestartIdleTimer(uint64_t nowMs) {
+    if (Options.IdleTimeoutS > 0)
+        IdleDeadlineMs = nowMs + Options.IdleTimeoutS * 1000ull;
+}
+
 void BoardSession::EnterTestMode(uint64_t nowMs) {
     if (CurrentMode == Mode::Test)
         return;
     CurrentMode = Mode::Test;
     NextAnnouncementMs.reset();
-    if (Options.IdleTimeoutS > 0)
-        IdleDeadlineMs = nowMs + Options.IdleTimeoutS * 1000ull;
+    RestartIdleTimer(nowMs);
     if (Options.RestartAfterS > 0)
         RestartAtMs = nowMs + Options.RestartAfterS * 1000ull;
     if (Options.Break)

@@ -44,6 +44,7 @@ private:
 
     void HandleLine(const std::string& line, uint64_t nowMs);
     void EnterTestMode(uint64_t nowMs);
+    void RestartIdleTimer(uint64_t nowMs);
     void LeaveTestMode(uint64_t nowMs);
     void StepAutoOperator(uint64_t nowMs);
     void Send(std::string_view line);

@@ -29,8 +29,11 @@ namespace velt {
 
 namespace {
 
-constexpr int MaxPollMs = 20;           // how late a ManualClock's advance may be noticed
-constexpr size_t MaxOutbox = 64 * 1024; // beyond this, output is lost as on an overrun line
+constexpr int MaxPollMs = 20; // how late a ManualClock's advance may be noticed
+// Beyond this, output is lost as on an overrun line. A pty keeps less: bytes that no
+// program reads are stale by the time one opens the port.
+constexpr size_t MaxOutbox = 64 * 1024;
+constexpr size_t MaxPtyOutbox = 4 * 1024;
 constexpr uint64_t PtyDeadAfterDropMs = 1000;
 
 // Milliseconds on the clock seam as a 64-bit count that does not wrap.
@@ -165,7 +168,9 @@ void BoardSimulator::Impl::Connect(int fd, uint64_t nowMs) {
     Tx.Reset();
     Rx.Reset();
     Closing = false;
-    Session.TakeOutput(); // what the operator caused while no one listened is gone
+    // What the operator caused while no one listened is gone.
+    Session.TakeOutput();
+    Session.TakeDropRequest();
     Session.PowerUp(nowMs, false);
 }
 
@@ -245,8 +250,9 @@ void BoardSimulator::Impl::Step(uint64_t nowMs) {
         }
         Outbox += c;
     }
-    if (Outbox.size() > MaxOutbox)
-        Outbox.resize(MaxOutbox);
+    size_t limit = Kind == Transport::Pty ? MaxPtyOutbox : MaxOutbox;
+    if (Outbox.size() > limit)
+        Outbox.resize(limit);
     if (Session.TakeDropRequest())
         Closing = true;
     WriteOutput(nowMs);

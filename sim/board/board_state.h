@@ -23,6 +23,7 @@ public:
     std::string Answer(std::string_view request, uint64_t nowMs);
 
     std::string StatusValue() const;
+    const std::string& Serial() const { return SerialNumber; }
     uint32_t BoardClock(uint64_t nowMs) const;
 
     // The bench's physical side, changed by the operator.

@@ -47,6 +47,14 @@ TEST_F(BoardLife, ExitRequestLeavesTestModeAndAnnouncementsResume) {
     EXPECT_EQ(Wire->Ask("@OK"), "$TEST");
 }
 
+TEST_F(BoardLife, AnnouncementCarriesTheSerialNumberInForce) {
+    StartInTestMode();
+    Wire->Ask("@SN=10259999");
+    Wire->Ask("@EX=1");
+    Advance(1000);
+    EXPECT_TRUE(Wire->LineContaining("$VELT GTRX-101 FW 1.07 SN 10259999"));
+}
+
 TEST_F(BoardLife, IdleTimeoutSendsExitAndEachRequestRestartsIt) {
     BoardOptions o;
     o.IdleTimeoutS = 60;

@@ -74,7 +74,16 @@ TEST(Transports, TcpServesOneBenchAtATimeAndANewConnectionPowersUp) {
     EXPECT_NE(ReadUntil(second, "$VEL").find("boot"), std::string::npos);
     EXPECT_EQ(ReadUntil(first, "never"), "") << "the first connection was closed";
     close(first);
+
+    board.Command("disconnect");
+    EXPECT_EQ(ReadUntil(second, "never"), "");
     close(second);
+    // A disconnect asked for while no one is connected does not carry over to the next bench.
+    board.Command("disconnect");
+    int third = ConnectTo(board.Port());
+    ASSERT_EQ(write(third, "@OK\x1b", 4), 4);
+    EXPECT_NE(ReadUntil(third, "$TEST\x1b").find("$TEST\x1b"), std::string::npos);
+    close(third);
 
     BoardSimulator other;
     EXPECT_FALSE(other.ListenTcp(board.Port(), &error)) << "the port is taken";
@@ -101,6 +110,28 @@ TEST(Transports, PtyCarriesTheProtocolUntouched) {
     close(fd);
     board.Stop();
     EXPECT_FALSE(board.Running());
+}
+
+TEST(Transports, DropOnAPtyKillsTheLineForASecondThenTheBoardStartsOver) {
+    BoardOptions options;
+    options.DropAfter = 1;
+    BoardSimulator board(options);
+    std::string error;
+    ASSERT_TRUE(board.OpenPty(&error)) << error;
+    int fd = open(board.PtyPath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    termios tio{};
+    tcgetattr(fd, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+    ASSERT_EQ(write(fd, "@OK\x1b", 4), 4);
+    EXPECT_NE(ReadUntil(fd, "$TEST\x1b").find("$TEST\x1b"), std::string::npos);
+    ASSERT_EQ(write(fd, "@VE?\x1b", 5), 5);
+    std::string after = ReadUntil(fd, "$VEL");
+    EXPECT_EQ(after.find("@VE?"), std::string::npos) << "taken by the dead line";
+    EXPECT_NE(after.find("boot"), std::string::npos);
+    EXPECT_TRUE(board.Running());
+    close(fd);
 }
 
 // The program: --pty prints the path first, commands on standard input get their replies.
