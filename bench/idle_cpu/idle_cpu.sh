@@ -49,15 +49,18 @@ PROGRAM=$!
 PIDS=("$PROGRAM" "${PIDS[@]}")
 
 sleep "$SETTLE"
-cpu_ticks() {  # utime + stime of the process, in clock ticks
-    awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$PROGRAM/stat"
+cpu_ticks() {  # utime + stime in clock ticks: of the process, or of one of its threads
+    awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$PROGRAM/${1:-}stat"
 }
 start=$(cpu_ticks)
+ui_start=$(cpu_ticks "task/$PROGRAM/")
 sleep "$DURATION"
 end=$(cpu_ticks)
+ui_end=$(cpu_ticks "task/$PROGRAM/")
 hz=$(getconf CLK_TCK)
 
 echo "program: veltmaster connected to veltsim on 127.0.0.1:$PORT, Setup tab, Xvfb :$DISPLAY_NUMBER"
-echo "window: $DURATION s, CPU time $(( end - start )) ticks at $hz Hz"
+echo "window: $DURATION s, CPU time $(( end - start )) ticks at $hz Hz," \
+    "of which the UI thread $(( ui_end - ui_start )), the other threads $(( end - start - ui_end + ui_start ))"
 awk -v t=$(( end - start )) -v hz="$hz" -v d="$DURATION" \
     'BEGIN { printf "idle-cpu: %.2f %%\n", 100 * t / hz / d }'

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <chrono>
@@ -138,6 +139,21 @@ TEST_F(BoardSession, FiftyOneFailuresForceAHandshake) {
     Board.Command("restart");
     EXPECT_TRUE(WaitFor([&] { return Led.EndsWith({1, 2, 1}); }));
     EXPECT_TRUE(Online());
+}
+
+TEST_F(BoardSession, StatusIsPolledOnlyWhileTheTestTabIsOpen) {
+    ASSERT_TRUE(Online());
+    Window->ListBoxDebug->clear();
+    for (int tick = 0; tick < 3; ++tick) {
+        Window->Timer1Timer();
+    }
+    QTest::qWait(100);
+    EXPECT_FALSE(DebugHas("<@ST?"));
+    EXPECT_FALSE(DebugHas("<@AC?"));
+
+    Window->PageControl1->setCurrentWidget(Window->TabSheetTest);
+    Window->Timer1Timer();
+    EXPECT_TRUE(WaitFor([&] { return DebugHas("<@ST?") && DebugHas("<@AC?"); }));
 }
 
 TEST_F(BoardSession, ClosingDuringASynchronisedCallEndsAndSavesTheSettings) {
