@@ -2,7 +2,6 @@
 
 #include "link/brn_thread.h"
 #include "link/process_state.h"
-#include "platform/clock.h"
 #include "storage/app_folders.h"
 #include "ui/board_text.h"
 #include "ui/form_about.h"
@@ -188,12 +187,6 @@ void TFormBrnMain::FormClose() {
     }
     Closed = true;
     Timer1->stop();
-    if (LinkThread && LinkThread->State == 5) {
-        QueueCommand("@EX=1");
-        // Gives the worker the moment it needs to send the request before the link
-        // is cut by the closing flag.
-        SleepMs(50);
-    }
     ClosingFlag() = true;
     StopLink();
     // The printable label list ("Reports.ini") is saved here once labels exist.
@@ -214,7 +207,16 @@ void TFormBrnMain::showEvent(QShowEvent* event) {
     }
 }
 
+// An idle board is released with "@EX=1" first; the close goes on 50 ms later, which
+// gives the worker the moment it needs to send it before the link is cut.
 void TFormBrnMain::closeEvent(QCloseEvent* event) {
+    if (!Closed && !ExitRequested && LinkThread && LinkThread->State == StateReady) {
+        ExitRequested = true;
+        QueueCommand("@EX=1");
+        event->ignore();
+        QTimer::singleShot(50, this, &QWidget::close);
+        return;
+    }
     FormClose();
     event->accept();
 }

@@ -272,6 +272,7 @@ private:
     void WriteRow(TFrameParam* row, const char* requestWord);
 
     bool Closed = false;
+    bool ExitRequested = false;
 };
 
 } // namespace velt

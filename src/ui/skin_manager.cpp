@@ -28,8 +28,11 @@ void TSkinManager::LoadSkin() {
     if (QDir(beside).exists()) {
         Directory = beside;
     } else {
-        Directory = ReadIniText(SkinSection, "SkinDir",
-                                Directory.isEmpty() ? QDir::currentPath() : Directory);
+        // With nothing stored, skins are looked for in the data folder.
+        const QString stored = Directory.isEmpty()
+                                   ? QString::fromStdString(DataFolder()) + QStringLiteral("Skins")
+                                   : Directory;
+        Directory = ReadIniText(SkinSection, "SkinDir", stored);
     }
     ApplySkin(ReadIniText(SkinSection, "SkinName", QString::fromLatin1(InternalSkinName)));
 }

@@ -49,25 +49,39 @@ void TFormBrnMain::BuildTestTab() {
     Image3->setGeometry(544, 127, 175, 165);
     Image3->setPixmap(SvgPixmap("meter", 175, 165));
 
-    ImageGsm = MakeCheckPictures(TabSheetTest, "ImageGsm", 122, 15);
-    ImageBtn = MakeCheckPictures(TabSheetTest, "ImageBtn", 210, 393);
-    ImageVolume = MakeCheckPictures(TabSheetTest, "ImageVolume", 433, 136);
-    ImageSerNum = MakeCheckPictures(TabSheetTest, "ImageSerNum", 433, 60);
-    ImageTmp = MakeCheckPictures(TabSheetTest, "ImageTmp", 433, 98);
-    ImageBat = MakeCheckPictures(TabSheetTest, "ImageBat", 369, 342);
-    ImageSim = MakeCheckPictures(TabSheetTest, "ImageSim", 23, 167);
-    ImageIon = MakeCheckPictures(TabSheetTest, "ImageIon", 369, 301);
-    ImageLink = MakeCheckPictures(TabSheetTest, "ImageLink", 369, 171);
+    const struct {
+        CheckPictures* Check;
+        const char* Name;
+        int X, Y;
+    } checks[] = {
+        {&ImageGsm, "ImageGsm", 122, 15},        {&ImageBtn, "ImageBtn", 210, 393},
+        {&ImageVolume, "ImageVolume", 433, 136}, {&ImageSerNum, "ImageSerNum", 433, 60},
+        {&ImageTmp, "ImageTmp", 433, 98},        {&ImageBat, "ImageBat", 369, 342},
+        {&ImageSim, "ImageSim", 23, 167},        {&ImageIon, "ImageIon", 369, 301},
+        {&ImageLink, "ImageLink", 369, 171},
+    };
+    for (const auto& check : checks) {
+        *check.Check = MakeCheckPictures(TabSheetTest, check.Name, check.X, check.Y);
+    }
     ImageLink.Green->setFixedSize(199, 87);
     ImageLink.Red->setFixedSize(199, 87);
 
-    LabelVeltSerNum = PlacedLabel(TabSheetTest, "LabelVeltSerNum", 471, 76);
-    LabelTemperature = PlacedLabel(TabSheetTest, "LabelTemperature", 471, 114);
-    LabelVeltVolume = PlacedLabel(TabSheetTest, "LabelVeltVolume", 471, 149);
-    LabelVelt = PlacedLabel(TabSheetTest, "LabelVelt", 604, 187);
-    LabelBattery = PlacedLabel(TabSheetTest, "LabelBattery", 407, 358);
-    LabelIon = PlacedLabel(TabSheetTest, "LabelIon", 407, 317);
-    LabelGsm = PlacedLabel(TabSheetTest, "LabelGsm", 160, 50);
+    const struct {
+        QLabel** Label;
+        const char* Name;
+        int X, Y;
+    } labels[] = {
+        {&LabelVeltSerNum, "LabelVeltSerNum", 471, 76},
+        {&LabelTemperature, "LabelTemperature", 471, 114},
+        {&LabelVeltVolume, "LabelVeltVolume", 471, 149},
+        {&LabelVelt, "LabelVelt", 604, 187},
+        {&LabelBattery, "LabelBattery", 407, 358},
+        {&LabelIon, "LabelIon", 407, 317},
+        {&LabelGsm, "LabelGsm", 160, 50},
+    };
+    for (const auto& label : labels) {
+        *label.Label = PlacedLabel(TabSheetTest, label.Name, label.X, label.Y);
+    }
     ShapeBtn = Shape(TabSheetTest, "ShapeBtn", 257, 393);
     ShapeSim = Shape(TabSheetTest, "ShapeSim", 25, 205);
 

@@ -156,6 +156,14 @@ TEST_F(BoardSession, StatusIsPolledOnlyWhileTheTestTabIsOpen) {
     EXPECT_TRUE(WaitFor([&] { return DebugHas("<@ST?") && DebugHas("<@AC?"); }));
 }
 
+TEST_F(BoardSession, ClosingReleasesAnIdleBoard) {
+    ASSERT_TRUE(Online());
+    ASSERT_EQ(Board.Command("status").rfind("mode test", 0), 0u);
+    Window->close();
+    EXPECT_TRUE(WaitFor([&] { return !Window->Worker(); }));
+    EXPECT_EQ(Board.Command("status").rfind("mode announcing", 0), 0u);
+}
+
 TEST_F(BoardSession, ClosingDuringASynchronisedCallEndsAndSavesTheSettings) {
     ASSERT_TRUE(Online());
     Window->EditDbSerNum->setText("10250042");
