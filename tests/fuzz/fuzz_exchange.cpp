@@ -1,7 +1,8 @@
-// COMTCP::Exchange against a board that sends whatever the input holds, through an
-// in-memory serial port in virtual time. The first byte picks the request, the time-out,
-// the flush and how long each byte takes; in the rest, 0xFF n is a pause of 4n ms.
-// Every exchange must end in bounded time with a result that matches its answer.
+// COMTCP::Exchange against a board that sends whatever the input holds, in virtual time,
+// through an in-memory serial port or a TCP link on a socket pair. The first byte picks
+// the request, the time-out, the flush and the transport with how long each byte takes;
+// in the rest, 0xFF n is a pause of 4n ms on the serial port. Every exchange must end in
+// bounded time with a result that matches its answer.
 #include "link/board_protocol.h"
 #include "link/comtcp.h"
 #include "platform/clock.h"
@@ -13,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace velt;
 
@@ -79,6 +82,58 @@ void CheckResult(bool ok, const std::string& answer, const COMTCP& link) {
     }
 }
 
+void RunSerial(std::string_view stream, const std::string& request, bool flush, int32_t timeoutMs,
+               uint32_t msPerByte) {
+    auto port = std::make_unique<MemoryPort>(stream, msPerByte);
+    MemoryPort& board = *port;
+    COMTCP link("/dev/null");
+    link.Port = std::move(port);
+    link.TimeoutMs = timeoutMs;
+    const uint32_t timeout = std::clamp<uint32_t>(link.TimeoutMs, 50, 5000);
+
+    // Each exchange takes at least one byte or a silence, so the stream runs out.
+    for (size_t round = 0; round <= stream.size() && !board.Stream.empty(); ++round) {
+        std::string answer;
+        const uint32_t start = TickCount();
+        const bool ok = link.Exchange(request, answer, flush);
+        CheckResult(ok, answer, link);
+        if (!request.empty() && (board.Sent.empty() || board.Sent.back() != Esc ||
+                                 board.Sent.find(Esc) != board.Sent.size() - 1))
+            std::abort();
+        // The deadline, one more wait for a byte, and one byte's or pause's time after it.
+        if (TicksSince(start, TickCount()) > 2 * timeout + 4 * 255 + 2)
+            std::abort();
+    }
+}
+
+// The board's end has sent everything and stopped sending, so reading ends with the link
+// lost; it still takes the requests.
+void RunTcp(std::string_view stream, const std::string& request, bool flush, int32_t timeoutMs) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0)
+        std::abort();
+    for (std::string_view rest = stream; !rest.empty();) {
+        const ssize_t sent = ::send(ends[1], rest.data(), rest.size(), MSG_NOSIGNAL);
+        if (sent <= 0)
+            break;
+        rest.remove_prefix(static_cast<size_t>(sent));
+    }
+    ::shutdown(ends[1], SHUT_WR);
+    {
+        COMTCP link("127.0.0.1", 0);
+        link.Client->Socket = ends[0];
+        link.Client->Connected = true;
+        link.TimeoutMs = timeoutMs;
+        for (size_t round = 0; round <= stream.size() + 1 && !link.LinkLost; ++round) {
+            std::string answer;
+            CheckResult(link.Exchange(request, answer, flush), answer, link);
+        }
+        if (!link.LinkLost)
+            std::abort();
+    }
+    ::close(ends[1]);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -94,27 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t choice = data[0];
     const std::string request = Requests[choice % 4];
     const bool flush = (choice & 0x04) != 0;
-    auto port = std::make_unique<MemoryPort>(
-        std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), (choice >> 6) % 3);
-    MemoryPort& board = *port;
-
-    COMTCP link("/dev/null");
-    link.Port = std::move(port);
-    link.TimeoutMs = Timeouts[(choice >> 3) % 8];
-    const uint32_t timeout = std::clamp<uint32_t>(link.TimeoutMs, 50, 5000);
-
-    // Each exchange takes at least one byte or a silence, so the stream runs out.
-    for (size_t round = 0; round <= size && !board.Stream.empty(); ++round) {
-        std::string answer;
-        const uint32_t start = TickCount();
-        const bool ok = link.Exchange(request, answer, flush);
-        CheckResult(ok, answer, link);
-        if (!request.empty() && (board.Sent.empty() || board.Sent.back() != Esc ||
-                                 board.Sent.find(Esc) != board.Sent.size() - 1))
-            std::abort();
-        // The deadline, one more wait for a byte, and one byte's or pause's time after it.
-        if (TicksSince(start, TickCount()) > 2 * timeout + 4 * 255 + 2)
-            std::abort();
-    }
+    const int32_t timeoutMs = Timeouts[(choice >> 3) % 8];
+    const std::string_view stream(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const uint32_t transport = choice >> 6;
+    if (transport == 3)
+        RunTcp(stream, request, flush, timeoutMs);
+    else
+        RunSerial(stream, request, flush, timeoutMs, transport);
     return 0;
 }
