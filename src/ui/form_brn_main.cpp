@@ -1,5 +1,6 @@
 #include "ui/form_brn_main.h"
 
+#include "labels/label_report_list.h"
 #include "link/brn_thread.h"
 #include "link/process_state.h"
 #include "storage/app_folders.h"
@@ -143,7 +144,7 @@ void TFormBrnMain::FormCreate() {
     OpenSettings("VeltMaster.ini");
     SkinManager.LoadSkin();
     SetLocalNetInterface(SetupText("LocalNetInterface", QStringLiteral("0.0.0.0")).toStdString());
-    // The printable label list ("Reports.ini") is loaded here once labels exist.
+    PrintableLabels.Load(PrintableLabelsFileName());
     const bool debugPanel = SetupBool("PanelDebug", false);
     mPanelDebug->setChecked(debugPanel);
     PanelDebug->setVisible(debugPanel);
@@ -189,7 +190,7 @@ void TFormBrnMain::FormClose() {
     Timer1->stop();
     ClosingFlag() = true;
     StopLink();
-    // The printable label list ("Reports.ini") is saved here once labels exist.
+    PrintableLabels.Save(PrintableLabelsFileName());
     SaveFormPlacement(*this);
     WriteIniInt(SetupSection, "PanelDebugWidth", PanelDebugWidth);
     WriteIniText(SetupSection, "DbSerNum", EditDbSerNum->text());

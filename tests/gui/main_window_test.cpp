@@ -136,6 +136,19 @@ TEST(MainWindow, DisconnectResetsOnTheFifthTick) {
     EXPECT_EQ(window.OffCountdown, 0);
 }
 
+TEST(MainWindow, ResetDuringTheGsmCheckEndsOnTheTestTab) {
+    TempDataFolder folder;
+    TFormBrnMain window;
+    window.show();
+    window.PageControl1->setCurrentWidget(window.TabSheetTest);
+    window.ShowProgress("GSM модем ...", 10);
+    window.GsmStage = 1;
+    window.ResetBoardView();
+    EXPECT_EQ(window.PageControl1->currentWidget(), window.TabSheetTest);
+    EXPECT_EQ(window.GsmStage, 0);
+    EXPECT_TRUE(window.PanelProgress->isVisible());
+}
+
 TEST(MainWindow, ProgressPanelIsCentredAndBreakIsReported) {
     TempDataFolder folder;
     TFormBrnMain window;
