@@ -342,7 +342,7 @@ BoardSimulator::~BoardSimulator() = default;
 
 bool BoardSimulator::ServeDescriptor(int fd, std::string* error) {
     if (P->Kind != Impl::Transport::None) {
-        P->Fail(error, "the simulator is already running");
+        P->Fail(error, "the simulator has been started already");
         return false;
     }
     if (!SetNonBlocking(fd)) {
@@ -358,7 +358,7 @@ bool BoardSimulator::ServeDescriptor(int fd, std::string* error) {
 
 bool BoardSimulator::ListenTcp(uint16_t port, std::string* error) {
     if (P->Kind != Impl::Transport::None) {
-        P->Fail(error, "the simulator is already running");
+        P->Fail(error, "the simulator has been started already");
         return false;
     }
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -386,7 +386,7 @@ bool BoardSimulator::ListenTcp(uint16_t port, std::string* error) {
 
 bool BoardSimulator::OpenPty(std::string* error) {
     if (P->Kind != Impl::Transport::None) {
-        P->Fail(error, "the simulator is already running");
+        P->Fail(error, "the simulator has been started already");
         return false;
     }
     int master = -1;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <random>
 
 namespace velt {
@@ -49,8 +50,12 @@ TEST_F(Fuzz, RandomStreamNeverBringsTheBoardDown) {
     const char* seconds = std::getenv("VELT_FUZZ_SECONDS");
     auto until =
         std::chrono::steady_clock::now() + std::chrono::seconds(seconds ? std::atoi(seconds) : 0);
-    for (int round = 0; round < 3000 || std::chrono::steady_clock::now() < until; ++round) {
-        Wire->SendRaw(RandomChunk(rng));
+    size_t sent = 0;
+    int round = 0;
+    for (; round < 3000 || std::chrono::steady_clock::now() < until; ++round) {
+        std::string chunk = RandomChunk(rng);
+        sent += chunk.size();
+        Wire->SendRaw(chunk);
         if (rng() % 16 == 0)
             Clock.Advance(rng() % 3000);
         if (rng() % 64 == 0)
@@ -59,6 +64,8 @@ TEST_F(Fuzz, RandomStreamNeverBringsTheBoardDown) {
         Wire->Buffer.clear();
         ASSERT_TRUE(Board->Running());
     }
+    if (seconds)
+        std::cout << round << " chunks, " << sent << " bytes\n";
     // Still a working board afterwards.
     Wire->Drain();
     Board->Command("restart");
