@@ -282,6 +282,25 @@ TEST_F(WorkerTest, GsmCheckRunsAsATask) {
     EXPECT_EQ(Window.Count("answer"), 10u);
 }
 
+// Both stop the script in its 4 s power-up wait: no "@MP=0", no result.
+TEST_F(WorkerTest, GsmCheckStopsOnAbortAndOnTerminate) {
+    ASSERT_NO_FATAL_FAILURE(
+        Start([](const std::string& r) { return r == "@MP=1" ? "$MP=1\x1b" : AnsweringBoard(r); }));
+    ASSERT_NO_FATAL_FAILURE(BringUp());
+    Worker->AddGsmCheck();
+    ASSERT_TRUE(WaitState(StateGsmCheck));
+    ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return Peer->Requests().back() == "@MP=1"; }));
+    Worker->GsmAbortRequest = true;
+    ASSERT_TRUE(WaitState(StateReady));
+
+    Worker->AddGsmCheck();
+    ASSERT_TRUE(WaitState(StateGsmCheck));
+    Worker->Stop();
+    EXPECT_EQ(Worker->State, StateStopped);
+    EXPECT_EQ(Window.Count("gsm result"), 0u);
+    EXPECT_EQ(Peer->Requests().back(), "@MP=1");
+}
+
 // The UI thread is busy waiting for the worker and runs none of its calls: Stop must
 // still return, and calls that come up later must do nothing.
 TEST_F(WorkerTest, StopWhileACallWaitsForTheWindowDoesNotDeadlock) {
