@@ -49,6 +49,18 @@ bool ExitsCleanly(pid_t pid) {
     return false;
 }
 
+// The pty's slave side, opened as the bench program opens a serial port.
+int OpenRaw(const std::string& path) {
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0)
+        return fd;
+    termios tio{};
+    tcgetattr(fd, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+    return fd;
+}
+
 int ConnectTo(uint16_t port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
@@ -95,12 +107,8 @@ TEST(Transports, PtyCarriesTheProtocolUntouched) {
     BoardSimulator board;
     std::string error;
     ASSERT_TRUE(board.OpenPty(&error)) << error;
-    int fd = open(board.PtyPath().c_str(), O_RDWR | O_NOCTTY);
+    int fd = OpenRaw(board.PtyPath());
     ASSERT_GE(fd, 0) << board.PtyPath();
-    termios tio{};
-    tcgetattr(fd, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(fd, TCSANOW, &tio);
     ASSERT_EQ(write(fd, "@OK\x1b", 4), 4);
     std::string got = ReadUntil(fd, "$TEST\x1b");
     EXPECT_NE(got.find("\r\n"), std::string::npos) << "CR LF of the start-up text pass as they are";
@@ -118,12 +126,8 @@ TEST(Transports, DropOnAPtyKillsTheLineForASecondThenTheBoardStartsOver) {
     BoardSimulator board(options);
     std::string error;
     ASSERT_TRUE(board.OpenPty(&error)) << error;
-    int fd = open(board.PtyPath().c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(fd, 0);
-    termios tio{};
-    tcgetattr(fd, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(fd, TCSANOW, &tio);
+    int fd = OpenRaw(board.PtyPath());
+    ASSERT_GE(fd, 0) << board.PtyPath();
     ASSERT_EQ(write(fd, "@OK\x1b", 4), 4);
     EXPECT_NE(ReadUntil(fd, "$TEST\x1b").find("$TEST\x1b"), std::string::npos);
     ASSERT_EQ(write(fd, "@VE?\x1b", 5), 5);
@@ -154,7 +158,7 @@ TEST(Program, PtyPathFirstThenOperatorCommands) {
     std::string out = ReadUntil(fromSim[0], "\n");
     ASSERT_EQ(out.rfind("/dev/pts/", 0), 0u) << out;
     std::string path = out.substr(0, out.find('\n'));
-    int pty = open(path.c_str(), O_RDWR | O_NOCTTY);
+    int pty = OpenRaw(path);
     EXPECT_GE(pty, 0);
     EXPECT_NE(ReadUntil(pty, "$VEL").find("$VEL"), std::string::npos);
 
