@@ -127,7 +127,9 @@ void TFormBrnMain::DispatchAnswer(bool ok, const TASK& task) {
     }
 }
 
-void TFormBrnMain::HandleBoardLine(bool terminated, const std::string& line) {
+void TFormBrnMain::HandleBoardLine(bool terminated, const std::string& received) {
+    // The line ends at its first NUL, as a BREAK on the serial line reads.
+    const std::string line = received.substr(0, received.find('\0'));
     if (terminated) {
         const bool timedOut = line == "$EX=1";
         if (timedOut || line == "$BRN") {

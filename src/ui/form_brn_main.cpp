@@ -179,7 +179,9 @@ void TFormBrnMain::FormShow() {
     ReadColumnWidths(ListViewDb);
     ReadColumnWidths(ListViewDA);
     ReadColumnWidths(ListViewMA);
-    DockDebugPanel();
+    // The splitter lays its panes out as the window first appears; the panel's width
+    // is set once that is done.
+    QTimer::singleShot(0, this, &TFormBrnMain::DockDebugPanel);
 }
 
 void TFormBrnMain::FormClose() {

@@ -39,6 +39,8 @@ QLabel* ValueLabel(const char* name, QWidget* parent) {
     auto* label = new QLabel(QStringLiteral("---"), parent);
     label->setObjectName(name);
     label->setFont(TahomaFont(13, true));
+    // A narrow window may cut a long value rather than push the debug panel aside.
+    label->setMinimumWidth(40);
     return label;
 }
 
@@ -115,8 +117,6 @@ void TFormBrnMain::BuildHeader(QWidget* parent) {
     pair(1, 2, QStringLiteral("Дата произ.:"), LabelPD);
     pairs->addWidget(ButtonTime, 0, 4);
     pairs->addWidget(ButtonPD, 1, 4);
-    pairs->setColumnMinimumWidth(1, 80);
-    pairs->setColumnMinimumWidth(3, 140);
 
     auto* row = new QHBoxLayout(sPanel1);
     row->setContentsMargins(8, 2, 8, 2);

@@ -158,6 +158,7 @@ TEST_F(Dispatch, BoardLinesInTheDebugList) {
         {true, "A\x01\rB", {">A..B"}},
         {true, Utf8ToCp1251("$Ошибка"), {">$Ошибка"}},
         {false, "", {"Сигнал BREAK ..."}},
+        {false, std::string("\0after", 6), {"Сигнал BREAK ..."}},
         {false, "boot 2.1\r\n", {">boot 2.1\\r\\n"}},
         {false, "a\tb", {">a.b"}},
     };

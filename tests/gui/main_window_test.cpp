@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -87,6 +88,20 @@ TEST(MainWindow, DebugPanelSwitchIsWrittenAtOnce) {
     EXPECT_FALSE(window.PanelDebug->isHidden());
     EXPECT_TRUE(SetupBool("PanelDebug", false));
     EXPECT_EQ(SetupInt("PanelDebugWidth", -1), -1); // written only at close
+}
+
+TEST(MainWindow, DebugPanelKeepsItsWidth) {
+    TempDataFolder folder(std::string(TempDataFolder::DeadLinkIni) +
+                          "PanelDebug=1\nPanelDebugWidth=300\n");
+    TFormBrnMain window;
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.PanelDebug->width(), 300);
+    window.mPanelDebug->trigger();
+    window.mPanelDebug->trigger();
+    EXPECT_EQ(window.PanelDebug->width(), 300);
+    window.close();
+    EXPECT_NE(folder.IniText().find("PanelDebugWidth=300"), std::string::npos);
 }
 
 TEST(MainWindow, RowShowsWriteWhileItDiffersFromTheBoard) {
