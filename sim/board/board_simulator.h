@@ -11,8 +11,9 @@ namespace velt {
 // A simulated GTRX-10x board on the bench, with its GSM modem and archives, running on a
 // thread of its own. It serves one transport at a time: a descriptor the caller owns (one
 // end of a socket pair, a pty master), a TCP listener on 127.0.0.1 (one connection at a
-// time, a new one replaces the old), or a pty of its own. Each new connection powers the
-// board up afresh. Its timers (announcements, idle time-out, restart, modem registration,
+// time, a new one replaces the old), or a pty of its own. Serving a descriptor and each new
+// TCP connection power the board up afresh; on its pty the board runs on between openings,
+// as on a cable. Its timers (announcements, idle time-out, restart, modem registration,
 // auto-operator, pacing) run on the clock seam, so a test with a ManualClock drives them.
 //
 //   BoardOptions o;  o.IdleTimeoutS = 0;
@@ -28,8 +29,10 @@ public:
     BoardSimulator& operator=(const BoardSimulator&) = delete;
 
     // Each starts the thread and returns false, with the reason in `error`, when the transport
-    // cannot be set up or the simulator is already running.
-    bool ServeDescriptor(int fd, std::string* error = nullptr);  // fd stays the caller's to close
+    // cannot be set up or the simulator has been started already.
+    // The descriptor is switched to non-blocking and stays the caller's to close; its end, or
+    // a drop, ends the service.
+    bool ServeDescriptor(int fd, std::string* error = nullptr);
     bool ListenTcp(uint16_t port, std::string* error = nullptr); // 0 = a free port, see Port()
     bool OpenPty(std::string* error = nullptr);                  // see PtyPath()
     bool Start(std::string* error = nullptr); // the transport named in the options
