@@ -48,12 +48,13 @@ BoardOptions QuietBoard() {
 
 class BoardSession : public testing::Test {
 protected:
-    BoardSession() : Board(QuietBoard()) {
+    explicit BoardSession(BoardOptions options = QuietBoard(), const std::string& setup = "")
+        : Board(options) {
         std::string error;
         EXPECT_TRUE(Board.ListenTcp(0, &error)) << error;
         Folder = std::make_unique<TempDataFolder>(
             "[SETUP]\nUseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(Board.Port()) +
-            "\nPanelDebug=1\n");
+            "\nPanelDebug=1\n" + setup);
         Window = std::make_unique<TFormBrnMain>();
         Window->ImageLed->installEventFilter(&Led);
         Window->show();
@@ -139,6 +140,32 @@ TEST_F(BoardSession, FiftyOneFailuresForceAHandshake) {
     Board.Command("restart");
     EXPECT_TRUE(WaitFor([&] { return Led.EndsWith({1, 2, 1}); }));
     EXPECT_TRUE(Online());
+}
+
+// The board falls silent after the handshake and the ten start-up answers.
+BoardOptions FallsSilent() {
+    BoardOptions options = QuietBoard();
+    options.SilentAfter = 11;
+    return options;
+}
+
+class SilentBoard : public BoardSession {
+protected:
+    SilentBoard() : BoardSession(FallsSilent(), "TimeOut=50\n") {}
+};
+
+TEST_F(SilentBoard, PollingASilentBoardForcesAHandshake) {
+    ASSERT_TRUE(Online());
+    Window->PageControl1->setCurrentWidget(Window->TabSheetTest);
+    // Ticks come faster than the timer's, so the failures add up in about 51 time-outs.
+    EXPECT_TRUE(WaitFor([&] {
+        Window->Timer1Timer();
+        return Led.EndsWith({1, 2});
+    }));
+    EXPECT_EQ(Window->Worker()->FailureCount, 0);
+    EXPECT_EQ(Window->FrameSN->GetText(), "");
+    EXPECT_EQ(Window->PageControl1->currentWidget(), Window->TabSheetSetup);
+    EXPECT_EQ(Window->StatusPanel[1]->text().left(8), "Ошибка: ");
 }
 
 TEST_F(BoardSession, StatusIsPolledOnlyWhileTheTestTabIsOpen) {
