@@ -74,7 +74,7 @@ const std::vector<OptionSpec>& Specs() {
         {"--monthly", "N", "records in the monthly archive (12)",
          Number<uint32_t>(&BoardOptions::Monthly, 0, 5000)},
         {"--auto-operator", "",
-         "actuate the magnet and the SIM sensor a few seconds into test mode, and again every 10 s",
+         "move the magnet and the SIM sensor 3 s into test mode, then every 10 s",
          Switch(&BoardOptions::AutoOperator)},
         {"--serial", "TEXT", "the adapter's serial number, up to 20 characters (10250001)",
          [](BoardOptions& o, std::string_view v) {

@@ -235,11 +235,12 @@ void BoardSimulator::Impl::Step(uint64_t nowMs) {
         DeadUntilMs.reset();
         Connect(ConnFd, nowMs);
     }
+    // What fell due before this moment happens before the bytes that arrived by it are read.
+    Session.Advance(nowMs);
     while (!Closing && !Inbox.empty() && Inbox.front().first <= nowMs * 1000) {
         Session.Receive(Inbox.front().second, nowMs);
         Inbox.pop_front();
     }
-    Session.Advance(nowMs);
     std::string output = Session.TakeOutput();
     if (Outbox.empty() && !output.empty())
         Tx.Resume(nowMs * 1000);

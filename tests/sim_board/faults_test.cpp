@@ -87,20 +87,23 @@ TEST_F(Faults, BaudPacesBothDirections) {
     StartBoard(o);
     Wire->Send("@OK");
     // In the first millisecond only the first byte can start; ten more by 100 ms.
-    EXPECT_EQ(Wire->Drain(), "G");
+    EXPECT_EQ(Wire->Bytes(1), "G");
+    EXPECT_EQ(Wire->Drain(), "");
     Advance(100);
-    EXPECT_EQ(Wire->Drain(), "TRX-101 bo");
+    EXPECT_EQ(Wire->Bytes(10), "TRX-101 bo");
+    EXPECT_EQ(Wire->Drain(), "");
     Advance(2000);
-    std::string rest = Wire->Drain();
+    std::string rest = Wire->Bytes(87 - 11);
     EXPECT_EQ(rest.substr(rest.size() - 10), "@OK\x1b$TEST\x1b") << rest;
 
     // "@PO?" and its ESC take 50 ms to arrive; only then can the echo begin.
     Wire->Send("@PO?");
-    EXPECT_EQ(Wire->Drain(), "") << "and the board has taken in its first bytes";
+    EXPECT_EQ(Wire->Drain(300), "") << "and the board has taken in its first bytes";
     Advance(40);
     EXPECT_EQ(Wire->Drain(), "");
     Advance(10);
-    EXPECT_EQ(Wire->Drain(), "@");
+    EXPECT_EQ(Wire->Bytes(1), "@");
+    EXPECT_EQ(Wire->Drain(), "");
 }
 
 TEST_F(Faults, AutoOperatorActuatesMagnetAndSimThenLetsGo) {
