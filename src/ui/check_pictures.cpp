@@ -1,11 +1,23 @@
 #include "ui/check_pictures.h"
 
-#include "ui/form_brn_main.h"
 #include "ui/pictures.h"
 
 #include <QLabel>
 
 namespace velt {
+
+void CheckPictures::ShowGreen() {
+    Green->raise();
+}
+void CheckPictures::ShowRed() {
+    Red->raise();
+}
+
+// The later sibling is drawn on top.
+bool CheckPictures::IsGreen() const {
+    const QObjectList& siblings = Green->parentWidget()->children();
+    return siblings.indexOf(Green) > siblings.indexOf(Red);
+}
 
 CheckPictures MakeCheckPictures(QWidget* parent, const QString& name, int x, int y) {
     CheckPictures check;

@@ -59,19 +59,6 @@ void WriteColumnWidths(const QTreeWidget* list) {
 
 } // namespace
 
-void CheckPictures::ShowGreen() {
-    Green->raise();
-}
-void CheckPictures::ShowRed() {
-    Red->raise();
-}
-
-// The later sibling is drawn on top.
-bool CheckPictures::IsGreen() const {
-    const QObjectList& siblings = Green->parentWidget()->children();
-    return siblings.indexOf(Green) > siblings.indexOf(Red);
-}
-
 TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     SetDataFolder(GetDataFolder("VeltMaster"));
 

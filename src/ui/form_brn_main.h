@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/link_window.h"
+#include "ui/check_pictures.h"
 #include "ui/skin_manager.h"
 
 #include <QMainWindow>
@@ -29,15 +30,6 @@ namespace velt {
 
 class TBrnThread;
 class TFrameParam;
-
-// A check's verdict: the green and the red picture at one place; the one in front counts.
-struct CheckPictures {
-    QLabel* Green = nullptr;
-    QLabel* Red = nullptr;
-    void ShowGreen();
-    void ShowRed();
-    bool IsGreen() const;
-};
 
 // The operator's main window. Its members are defined across files by concern:
 //   form_brn_main.cpp       construction, FormCreate/FormShow/FormClose, menus, debug panel

@@ -142,6 +142,7 @@ TEST(MainWindow, DisconnectResetsOnTheFifthTick) {
     TFormBrnMain window;
     window.ButtonOffClick();
     window.SetParam(window.FrameSN, "10250001");
+    window.ImageBat.ShowGreen();
     for (int tick = 1; tick <= 4; ++tick) {
         window.Timer1Timer();
         ASSERT_EQ(window.FrameSN->GetText(), "10250001") << "tick " << tick;
@@ -149,6 +150,8 @@ TEST(MainWindow, DisconnectResetsOnTheFifthTick) {
     window.Timer1Timer();
     EXPECT_EQ(window.FrameSN->GetText(), "");
     EXPECT_EQ(window.OffCountdown, 0);
+    EXPECT_FALSE(window.ImageBat.IsGreen());
+    EXPECT_EQ(window.PendingChecks, 0xFFu);
 }
 
 TEST(MainWindow, ResetDuringTheGsmCheckEndsOnTheTestTab) {
