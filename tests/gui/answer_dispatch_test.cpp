@@ -6,6 +6,8 @@
 #include "platform/cp1251.h"
 #include "ui/frame_param.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -181,6 +183,12 @@ TEST_F(Dispatch, DebugListKeepsTheLast200LinesOnlyWhileShown) {
     ASSERT_EQ(Window.ListBoxDebug->count(), 200);
     EXPECT_EQ(Window.ListBoxDebug->item(0)->text(), "2");
     EXPECT_EQ(Window.ListBoxDebug->currentItem()->text(), "201");
+
+    Window.pmDebugClearClick();
+    Window.AddDebugLine(">$VE=Плата");
+    Window.AddDebugLine("<@PO?");
+    Window.pmCopyClick();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ">$VE=Плата\r\n<@PO?\r\n");
 }
 
 } // namespace
