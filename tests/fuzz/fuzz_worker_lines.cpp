@@ -198,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!Lockstep->WaitAsleep())
             std::abort();
         const int requests = pty.TakeRequests();
-        const bool open = worker.State != StateOpening;
+        const bool open = worker.State >= StateWaitingBoard;
         if (open && next == 0) {
             pty.Send(pieces[next++]);
         } else {
