@@ -183,6 +183,13 @@ TEST_F(BoardSession, StatusIsPolledOnlyWhileTheTestTabIsOpen) {
     EXPECT_TRUE(WaitFor([&] { return DebugHas("<@ST?") && DebugHas("<@AC?"); }));
 }
 
+TEST_F(BoardSession, SetupTabShowsItsIndicatorPattern) {
+    ASSERT_TRUE(Online());
+    Window->PageControl1->setCurrentWidget(Window->TabSheetGsm);
+    Window->PageControl1->setCurrentWidget(Window->TabSheetSetup);
+    EXPECT_TRUE(WaitFor([&] { return DebugHas("<@ID=0057675FFF00005F50"); }));
+}
+
 TEST_F(BoardSession, ClosingReleasesAnIdleBoard) {
     ASSERT_TRUE(Online());
     ASSERT_EQ(Board.Command("status").rfind("mode test", 0), 0u);
@@ -203,6 +210,8 @@ TEST_F(BoardSession, ClosingDuringASynchronisedCallEndsAndSavesTheSettings) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Window->close();
     EXPECT_FALSE(Window->Worker());
+    // A board in the middle of an exchange is left in test mode.
+    EXPECT_EQ(Board.Command("status").rfind("mode test", 0), 0u);
     const std::string ini = Folder->IniText();
     for (const char* expected : {"[FormBrnMain]", "Left=", "Width=", "PanelDebugWidth=203",
                                  "DbSerNum=10250042", "[Skin]", "SkinName=Ubuntu (internal)"}) {
