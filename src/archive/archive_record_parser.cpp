@@ -47,7 +47,8 @@ ArchiveRow ParseArchiveRecord(std::string_view line, ARCHIVE_RECORD_LIST& record
         record.State = static_cast<uint16_t>(*state);
         row.Events = ArchiveEventsText(record.State);
     } else {
-        row.Events = "-";
+        // assign(1, '-') rather than = "-": GCC 12 reports a false -Wrestrict on the latter.
+        row.Events.assign(1, '-');
     }
     return row;
 }
