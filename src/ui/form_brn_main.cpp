@@ -7,6 +7,7 @@
 #include "ui/board_text.h"
 #include "ui/form_about.h"
 #include "ui/form_placement.h"
+#include "ui/form_setup.h"
 #include "ui/frame_param.h"
 #include "ui/pictures.h"
 #include "ui/settings_access.h"
@@ -224,7 +225,8 @@ void TFormBrnMain::mSetupClick() {
     if (!CheckAccess()) {
         return;
     }
-    // The settings dialog is shown here once it exists.
+    TFormSetup setup(SkinManager, this);
+    setup.exec();
 }
 
 void TFormBrnMain::mPanelDebugClick() {

@@ -13,6 +13,25 @@ namespace velt {
 namespace {
 constexpr const char* SkinSection = "Skin";
 
+struct InternalSkin {
+    const char* Name;
+    const char* Sheet;
+};
+constexpr InternalSkin InternalSkins[] = {
+    {TSkinManager::InternalSkinName, ":/skins/ubuntu_internal.qss"},
+    {"Daylight (internal)", ":/skins/daylight_internal.qss"},
+    {"Graphite (internal)", ":/skins/graphite_internal.qss"},
+};
+
+const InternalSkin* FindInternal(const QString& name) {
+    for (const InternalSkin& skin : InternalSkins) {
+        if (name == QLatin1String(skin.Name)) {
+            return &skin;
+        }
+    }
+    return nullptr;
+}
+
 QString ReadSheet(const QString& path) {
     EnsureResources();
     QFile file(path);
@@ -42,17 +61,32 @@ void TSkinManager::SaveSkin() const {
     WriteIniText(SkinSection, "SkinDir", Directory);
 }
 
+QStringList TSkinManager::SkinNames() const {
+    QStringList names;
+    for (const InternalSkin& skin : InternalSkins) {
+        names << QString::fromLatin1(skin.Name);
+    }
+    const QStringList files = QDir(Directory).entryList({QStringLiteral("*.qss")},
+                                                        QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& file : files) {
+        const QString name = file.chopped(4);
+        if (!FindInternal(name)) {
+            names << name;
+        }
+    }
+    return names;
+}
+
 // An unknown name is kept (and saved again at close) so that a skin file that is
-// missing for a while is not forgotten; the look falls back to the internal skin.
+// missing for a while is not forgotten; the look falls back to the default skin.
 bool TSkinManager::ApplySkin(const QString& name) {
     CurrentName = name;
-    QString sheet;
-    if (name != QLatin1String(InternalSkinName)) {
-        sheet = ReadSheet(QDir(Directory).filePath(name + QStringLiteral(".qss")));
-    }
-    const bool known = !sheet.isEmpty() || name == QLatin1String(InternalSkinName);
-    if (sheet.isEmpty()) {
-        sheet = ReadSheet(QStringLiteral(":/skins/ubuntu_internal.qss"));
+    const InternalSkin* internal = FindInternal(name);
+    QString sheet = internal ? ReadSheet(QString::fromLatin1(internal->Sheet))
+                             : ReadSheet(QDir(Directory).filePath(name + QStringLiteral(".qss")));
+    const bool known = !sheet.isEmpty();
+    if (!known) {
+        sheet = ReadSheet(QString::fromLatin1(InternalSkins[0].Sheet));
     }
     qApp->setStyleSheet(sheet);
     return known;

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
 namespace velt {
 
-// Skins are Qt style sheets: the one the program carries inside itself, or
-// "<SkinDir>/<SkinName>.qss". A name without a sheet leaves the skin in force.
+// Skins are Qt style sheets: the ones the program carries inside itself, or
+// "<SkinDir>/<SkinName>.qss" of the operator's own. A name without a sheet leaves the
+// default skin in force.
 class TSkinManager {
 public:
     static constexpr const char* InternalSkinName = "Ubuntu (internal)";
@@ -17,6 +19,9 @@ public:
     void LoadSkin();
     void SaveSkin() const;
 
+    // The compiled-in skins first, the default leading, then the sheets in the skin
+    // folder by name; a sheet named like a compiled-in skin is not listed twice.
+    QStringList SkinNames() const;
     bool ApplySkin(const QString& name);
     const QString& SkinName() const { return CurrentName; }
     const QString& SkinDirectory() const { return Directory; }
