@@ -111,6 +111,7 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFormBrnMain::OnTabChanged);
 
+    connect(mPrint, &QAction::triggered, this, &TFormBrnMain::mPrintClick);
     mGetSerNum->setEnabled(false);
     FrameSN->Edit1->setEnabled(false);
 

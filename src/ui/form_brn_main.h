@@ -54,6 +54,7 @@ public:
     void mExitClick();
     void mAboutClick();
     void mSetupClick();
+    void mPrintClick(); // print_labels.cpp
     void mPanelDebugClick();
     void pmCopyClick();
     void pmDebugClearClick();

@@ -1,0 +1,250 @@
+// The print command of the main window, through a real CUPS: a private cupsd with two
+// cups-pdf queues (scripts/cups-test-env) whose PDF output is read back by a barcode
+// reader. Cases that need no printer run without CUPS.
+#include <gtest/gtest.h>
+
+#include "gui_fixture.h"
+#include "label_dialog_recorder.h"
+
+#include "../labels/label_test_support.h"
+#include "labels/builtin_label.h"
+#include "labels/label_report.h"
+#include "labels/label_report_list.h"
+#include "storage/app_folders.h"
+#include "ui/form_brn_main.h"
+#include "ui/form_inp_text.h"
+#include "ui/frame_param.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+
+namespace velt {
+namespace {
+
+const QString Script = QStringLiteral(VELT_SOURCE_DIR "/scripts/cups-test-env");
+
+QString Folder() {
+    return QString::fromStdString(DataFolder());
+}
+
+void SaveTemplate(const QString& name, const LabelTemplate& label) {
+    LabelReport report;
+    report.SetTemplate(label);
+    ASSERT_TRUE(report.SaveToFile(Folder() + name)) << report.LastError().toStdString();
+}
+
+void Mark(const QString& name, const QString& printer) {
+    PrintableLabels.Set((Folder() + name).toStdString(), printer.toStdString());
+}
+
+// Answers the serial number prompt.
+std::function<void(QDialog*)> Answer(const QString& text) {
+    return [text](QDialog* dialog) {
+        auto* prompt = qobject_cast<TFormInpText*>(dialog);
+        ASSERT_NE(prompt, nullptr);
+        prompt->Edit1->setText(text);
+        prompt->sBitBtnClick();
+    };
+}
+
+const QString NoLabelText =
+    "Создайте хотя бы одну этикетку в настройках на вкладке \"Этикетка\" и пометьте её для "
+    "печати !";
+
+// ---- without a printer
+
+struct PrintCase {
+    const char* Name;
+    QString Serial;                // in the serial number row
+    std::optional<QString> Prompt; // typed into the prompt; none = cancelled
+    bool Marked;                   // one template marked, on a printer that does not exist
+    QStringList Expected;          // texts of the dialogs shown, in order
+};
+
+class PrintCommand : public ::testing::TestWithParam<PrintCase> {};
+
+TEST_P(PrintCommand, ShowsTheRightDialogs) {
+    const PrintCase& c = GetParam();
+    TempDataFolder data;
+    TFormBrnMain window;
+    PrintableLabels.Clear();
+    if (c.Marked) {
+        SaveTemplate("Этикетка 1.fr3", BuiltInLabelTemplate());
+        Mark("Этикетка 1.fr3", "NoSuchPrinter");
+    }
+    window.FrameSN->Edit1->setText(c.Serial);
+    ModalRecorder dialogs;
+    if (c.Serial.isEmpty()) {
+        if (c.Prompt) {
+            dialogs.Then(Answer(*c.Prompt));
+        } else {
+            dialogs.Then([](QDialog* d) { d->reject(); });
+        }
+    }
+    window.mPrint->trigger();
+    QStringList seen = dialogs.Seen();
+    if (c.Serial.isEmpty()) {
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_TRUE(seen.takeFirst().contains("Введите серийный номер ..."));
+    }
+    ASSERT_EQ(seen.size(), c.Expected.size()) << seen.join(" | ").toStdString();
+    for (int i = 0; i < seen.size(); ++i) {
+        EXPECT_TRUE(seen[i].contains(c.Expected[i])) << seen[i].toStdString();
+    }
+    PrintableLabels.Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintCommand,
+    ::testing::Values(
+        PrintCase{"PromptCancelled", "", std::nullopt, true, {}},
+        PrintCase{"EmptyAnswerNothingMarked", "", QString(), false, {NoLabelText}},
+        PrintCase{"SerialNothingMarked", "83700001", std::nullopt, false, {NoLabelText}},
+        // A label that could not be printed is not passed over in silence.
+        PrintCase{"PrinterMissing", "83700001", std::nullopt, true, {"«NoSuchPrinter»"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(PrintCommandFiles, MarkedTemplateWhoseFileIsGoneIsSkippedSilently) {
+    TempDataFolder data;
+    TFormBrnMain window;
+    PrintableLabels.Clear();
+    Mark("Пропала.fr3", "NoSuchPrinter");
+    window.FrameSN->Edit1->setText("83700001");
+    ModalRecorder dialogs;
+    window.mPrintClick();
+    EXPECT_TRUE(dialogs.Seen().isEmpty()) << dialogs.Seen().join(" | ").toStdString();
+    PrintableLabels.Clear();
+}
+
+// ---- through CUPS
+
+class LabelQueues : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Dir = new QTemporaryDir;
+        // Queue names are unique per run: cups-pdf keeps their settings in /etc/cups.
+        const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(8);
+        QueueA = "VeltUiA_" + suffix;
+        QueueB = "VeltUiB_" + suffix;
+        QString output;
+        const int code = test::RunTool(Script, {"start", Dir->path(), QueueA, QueueB}, &output);
+        if (code == 77) {
+            SkipReason = "CUPS cannot run here; see the message of " + Script;
+            return;
+        }
+        if (code != 0 || !output.trimmed().startsWith("CUPS_SERVER=")) {
+            StartError = QString("cups-test-env start failed (%1): %2").arg(code).arg(output);
+            return;
+        }
+        Started = true;
+        // libcups reads the server once, at its first use; no printer was asked for yet.
+        qputenv("CUPS_SERVER", output.trimmed().mid(QString("CUPS_SERVER=").size()).toUtf8());
+    }
+
+    static void TearDownTestSuite() {
+        if (Started) {
+            test::RunTool(Script, {"stop", Dir->path()});
+        }
+        delete Dir;
+        Dir = nullptr;
+    }
+
+    void SetUp() override {
+        if (!SkipReason.isEmpty()) {
+            GTEST_SKIP() << SkipReason.toStdString();
+        }
+        ASSERT_TRUE(Started) << StartError.toStdString();
+    }
+
+    static int PdfCount(const QString& queue) {
+        return QDir(Dir->path() + "/out/" + queue).entryList({"*.pdf"}, QDir::Files).size();
+    }
+
+    // The newest PDF of a queue once it holds `count` and its jobs have left the queue.
+    static QString WaitForPdf(const QString& queue, int count) {
+        const QDir out(Dir->path() + "/out/" + queue);
+        for (int i = 0; i < 300; ++i) {
+            QString jobs;
+            test::RunTool("lpstat", {"-o", queue}, &jobs);
+            const auto files = out.entryInfoList({"*.pdf"}, QDir::Files, QDir::Time);
+            if (jobs.trimmed().isEmpty() && files.size() >= count && files.front().size() > 0) {
+                return files.front().filePath();
+            }
+            QThread::msleep(100);
+        }
+        return {};
+    }
+
+    static QTemporaryDir* Dir;
+    static QString QueueA;
+    static QString QueueB;
+    static bool Started;
+    static QString SkipReason;
+    static QString StartError;
+};
+
+QTemporaryDir* LabelQueues::Dir = nullptr;
+QString LabelQueues::QueueA;
+QString LabelQueues::QueueB;
+bool LabelQueues::Started = false;
+QString LabelQueues::SkipReason;
+QString LabelQueues::StartError;
+
+TEST_F(LabelQueues, TwoMarkedTemplatesPrintOnTheirQueuesAndScan) {
+    TempDataFolder data;
+    TFormBrnMain window;
+    PrintableLabels.Clear();
+    SaveTemplate("Этикетка 1.fr3", BuiltInLabelTemplate());
+    LabelTemplate year = BuiltInLabelTemplate();
+    year.Find("BarCode")->Name = "BarCode2";
+    year.Find("Memo1")->Text = "[YEAR]";
+    SaveTemplate("Год.fr3", year);
+    Mark("Этикетка 1.fr3", QueueA);
+    Mark("Нет такой.fr3", QueueA);
+    Mark("Год.fr3", QueueB);
+    const int beforeA = PdfCount(QueueA);
+    const int beforeB = PdfCount(QueueB);
+
+    ModalRecorder dialogs;
+    dialogs.Then(Answer("83700001"));
+    window.mPrint->trigger();
+    EXPECT_EQ(dialogs.Seen().size(), 1) << dialogs.Seen().join(" | ").toStdString();
+
+    const QString first = WaitForPdf(QueueA, beforeA + 1);
+    ASSERT_FALSE(first.isEmpty()) << "no PDF from " << QueueA.toStdString();
+    EXPECT_EQ(test::DecodeBarcodesInPdf(first), QStringList{"83700001"});
+    const QString second = WaitForPdf(QueueB, beforeB + 1);
+    ASSERT_FALSE(second.isEmpty()) << "no PDF from " << QueueB.toStdString();
+    EXPECT_EQ(test::DecodeBarcodesInPdf(second), QStringList{"83700001"});
+    EXPECT_EQ(PdfCount(QueueA), beforeA + 1); // the missing template printed nothing
+
+    // The picture of a printed label for the documentation.
+    if (const QByteArray docs = qgetenv("VELT_DOCS_DIR"); !docs.isEmpty()) {
+        test::RasterisePdf(first, 200).save(QString::fromUtf8(docs) + "/label_printed.png");
+    }
+    PrintableLabels.Clear();
+}
+
+TEST_F(LabelQueues, EntryWithoutPrinterGoesToTheDefaultLabelPrinter) {
+    TempDataFolder data(std::string(TempDataFolder::DeadLinkIni) +
+                        "Printer=" + QueueB.toStdString() + "\n");
+    TFormBrnMain window;
+    PrintableLabels.Clear();
+    SaveTemplate("Этикетка 1.fr3", BuiltInLabelTemplate());
+    Mark("Этикетка 1.fr3", "");
+    const int before = PdfCount(QueueB);
+    window.FrameSN->Edit1->setText("83700005");
+    ModalRecorder dialogs;
+    window.mPrintClick();
+    EXPECT_TRUE(dialogs.Seen().isEmpty()) << dialogs.Seen().join(" | ").toStdString();
+    const QString pdf = WaitForPdf(QueueB, before + 1);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(test::DecodeBarcodesInPdf(pdf), QStringList{"83700005"});
+    PrintableLabels.Clear();
+}
+
+} // namespace
+} // namespace velt
