@@ -143,8 +143,7 @@ TEST_F(WorkerTest, LongLineInTestModeArrivesInPieces) {
 TEST_F(WorkerTest, FailuresAreCountedUntilASuccess) {
     std::atomic<bool> silent{true};
     ASSERT_NO_FATAL_FAILURE(
-        Start([&](const std::string& r) { return silent && r != "@OK" ? "" : AnsweringBoard(r); },
-              false, 50));
+        Start([&](const std::string& r) { return silent && r != "@OK" ? "" : AnsweringBoard(r); }));
     Worker->AddExchange("@ST?");
     Peer->Send(Announcement);
     ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return Window.Count("answer") == 11; }, 10000));
