@@ -202,6 +202,8 @@ void TFormBrnMain::SyncDebugLine(const std::string& line) {
 
 void TFormBrnMain::SyncAnswer(bool taskOk, const TASK& task) {
     DispatchAnswer(taskOk, task);
+    // A read of an archive asks for its next records as the earlier ones end.
+    ArchiveExchangeEnded(task.Cmd.Request);
 }
 
 void TFormBrnMain::SyncBoardLine(bool terminated, const std::string& line) {

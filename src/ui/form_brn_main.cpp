@@ -278,6 +278,11 @@ void TFormBrnMain::OnTabChanged(int index) {
     if (page == TabSheetSetup) {
         TabSheetSetupShow();
     }
+    if (page == TabSheetDA) {
+        TabSheetDAShow();
+    } else if (page == TabSheetMA) {
+        TabSheetMAShow();
+    }
     // The other tabs' show handlers join here with their issues.
 }
 

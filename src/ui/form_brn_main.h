@@ -28,6 +28,7 @@ class QTreeWidget;
 
 namespace velt {
 
+class TArchiveTab;
 class TBrnThread;
 class TFrameParam;
 
@@ -195,6 +196,8 @@ public:
     QLabel* LabelMACount = nullptr;
     QTreeWidget* ListViewDA = nullptr;
     QTreeWidget* ListViewMA = nullptr;
+    TArchiveTab* ArchiveDA = nullptr;
+    TArchiveTab* ArchiveMA = nullptr;
 
     // Database tab
     QLineEdit* EditDbSerNum = nullptr;
@@ -213,8 +216,6 @@ public:
     int32_t IndRunStep = 0;
     uint32_t IndRunTick = 0;
     bool AccessGranted = false;
-    int32_t DaCount = 0;
-    int32_t MaCount = 0;
     int32_t LinkTestState = 0;
     uint32_t LinkTestTick = 0;
     bool GsmAutoStarted = false;
@@ -258,6 +259,9 @@ private:
     void ArchiveCountAnswer(bool daily, const std::string& value);
     void ArchiveRecordAnswer(bool daily, const std::string& line);
     void ResetArchives();
+    void ArchiveExchangeEnded(const std::string& request);
+    void TabSheetDAShow();
+    void TabSheetMAShow();
     // GSM tab hook (gsm_tab.cpp)
     void ShowGsmLevel(bool ok, int level);
 

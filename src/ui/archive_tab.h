@@ -1,0 +1,67 @@
+#pragma once
+
+#include "archive/archive_model.h"
+
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+
+namespace velt {
+
+// One archive tab of the main window, daily or monthly: the count, the list view of the
+// records read, the paced read with its progress and the CSV export. The two tabs are
+// two instances; their controls carry the names of their archive ("ListViewDA",
+// "pmMaCsv"...).
+class TArchiveTab : public QWidget {
+    Q_OBJECT
+public:
+    // The window's side of the board link.
+    struct BoardLink {
+        std::function<void(const std::string&)> Queue; // the window's QueueCommand
+        std::function<bool()> Ready;                   // a board takes requests now
+    };
+
+    TArchiveTab(ArchiveKind kind, BoardLink board, QWidget* parent = nullptr);
+
+    // Handlers of the tab's own events.
+    void TabSheetShow();
+    void ButtonReadClick();
+    void ButtonBreakClick();
+    void pmCsvClick();
+
+    // From the answer dispatcher and the worker's answer call.
+    void CountAnswer(const std::string& value);
+    void RecordAnswer(const std::string& line);
+    void ExchangeEnded(const std::string& request);
+    // The board went away: count and records forgotten, the read ended; the view stays.
+    void Reset();
+
+    const ArchiveModel& Model() const { return Archive; }
+
+    QLabel* LabelCount = nullptr;
+    QPushButton* ButtonRead = nullptr;
+    QTreeWidget* ListView = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QAction* pmCsv = nullptr;
+    QLabel* LabelProgress = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QPushButton* ButtonBreak = nullptr;
+
+private:
+    void BuildListView(const QString& suffix);
+    void Send(const std::vector<std::string>& requests);
+    void ShowReadProgress();
+
+    ArchiveModel Archive;
+    BoardLink Board;
+};
+
+} // namespace velt
