@@ -10,17 +10,20 @@
 #include "transport/local_interfaces.h"
 #include "ui/board_text.h"
 #include "ui/form_placement.h"
+#include "ui/label_templates_page.h"
 #include "ui/settings_access.h"
 #include "ui/skin_manager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -62,16 +65,26 @@ TFormSetup::TFormSetup(TSkinManager& skins, QWidget* parent) : QDialog(parent), 
     setWindowTitle(QStringLiteral("Настройки программы"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    QFont arial(QStringLiteral("Arial"));
+    // Liberation Sans and Nimbus Sans have Arial's widths where Arial is not installed.
+    QFont arial;
+    arial.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                       QStringLiteral("Nimbus Sans")});
     arial.setStyleHint(QFont::SansSerif);
     arial.setPixelSize(13);
     setFont(arial);
     resize(465, 490);
     BuildLayout();
+    LabelPage()->layout()->addWidget(new TLabelTemplatesPage(LabelPage()));
     FormCreate();
 }
 
-TFormSetup::~TFormSetup() = default;
+// An edit that loses the focus while the children go would call back into a dialog
+// that is no longer whole.
+TFormSetup::~TFormSetup() {
+    for (QObject* child : findChildren<QObject*>()) {
+        child->disconnect(this);
+    }
+}
 
 void TFormSetup::FormCreate() {
     FillInterfaces();
@@ -156,6 +169,12 @@ bool TFormSetup::IsTcpSelected() const {
 }
 
 void TFormSetup::FormShow() {
+    // Wider than designed only where the font is wider than Arial, so that every page's
+    // caption shows without scroll arrows.
+    const int tabs = PageControl1->tabBar()->sizeHint().width() + 12;
+    if (tabs > width()) {
+        resize(tabs, height());
+    }
     RestoreFormPlacement(*this);
 }
 
@@ -167,6 +186,10 @@ void TFormSetup::showEvent(QShowEvent* event) {
 }
 
 void TFormSetup::ApplyConnectionSettings() {
+    // The close has stored everything; hiding the dialog moves the focus once more.
+    if (Closed) {
+        return;
+    }
     bool changed = false;
     const QString address = LocalNetInterfaceCB->currentText();
     if (address != QString::fromStdString(LocalNetInterface())) {

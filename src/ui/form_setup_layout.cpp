@@ -36,6 +36,9 @@ QWidget* Page(QTabWidget* pages, const char* name, const QString& caption) {
 
 void TFormSetup::BuildLayout() {
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    // Five captions share 465 pixels: narrow tabs.
+    PageControl1->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding-left: 2px; padding-right: 2px; margin-right: 1px; }"));
     TabSheetPascal = Page(PageControl1, "TabSheetPascal", QStringLiteral(" Подключение "));
     TabSheetSafety = Page(PageControl1, "TabSheetSafety", QStringLiteral(" Основные  "));
     TabSheetLabel = Page(PageControl1, "TabSheetLabel", QStringLiteral(" Этикетка "));
@@ -63,7 +66,7 @@ void TFormSetup::BuildLayout() {
     bottom->addWidget(ButtonClose);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 8);
+    layout->setContentsMargins(4, 6, 4, 8);
     layout->addWidget(PageControl1, 1);
     layout->addWidget(panel);
 }

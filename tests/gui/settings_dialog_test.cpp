@@ -1,0 +1,311 @@
+// The settings dialog alone on a fresh settings store: which keys it writes, when it
+// saves, and how it fills its lists.
+#include <gtest/gtest.h>
+
+#include "gui_fixture.h"
+#include "link/process_state.h"
+#include "storage/app_folders.h"
+#include "transport/local_interfaces.h"
+#include "ui/form_setup.h"
+#include "ui/skin_manager.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QUrl>
+#include <optional>
+
+namespace velt {
+namespace {
+
+// The device in force is one the system does not list, so it is appended to the list.
+constexpr const char* DeadDevice = "/nonexistent/ttyVELT";
+
+// What the settings file on the disk holds now, not what the store holds in memory.
+std::optional<std::string> OnDisk(const TempDataFolder& folder, const char* section,
+                                  const char* key) {
+    const TFastIniFile file(folder.IniPath().toStdString());
+    if (!file.ValueExists(section, key)) {
+        return std::nullopt;
+    }
+    return file.ReadString(section, key, "");
+}
+
+class SettingsDialog : public testing::Test {
+protected:
+    explicit SettingsDialog(const std::string& setup = "")
+        : Folder(std::string(TempDataFolder::DeadLinkIni) + setup) {
+        OpenSettings("VeltMaster.ini");
+        SetLocalNetInterface(SetupText("LocalNetInterface", "0.0.0.0"));
+        DebugFlag() = false;
+        Dialog = std::make_unique<TFormSetup>(Skins);
+        Dialog->show();
+    }
+    ~SettingsDialog() override {
+        Dialog.reset();
+        CloseSettings();
+    }
+    static std::string SetupText(const char* key, const char* def) {
+        return SettingsIni()->ReadString("SETUP", key, def);
+    }
+    std::optional<std::string> Saved(const char* key) const { return OnDisk(Folder, "SETUP", key); }
+
+    TempDataFolder Folder;
+    TSkinManager Skins;
+    std::unique_ptr<TFormSetup> Dialog;
+};
+
+TEST_F(SettingsDialog, PagesAndTheirControlsAsTheOperatorKnowsThem) {
+    TFormSetup& d = *Dialog;
+    EXPECT_EQ(d.windowTitle(), "Настройки программы");
+    EXPECT_EQ(d.font().family(), "Arial");
+    EXPECT_EQ(d.font().pixelSize(), 13);
+    const std::vector<std::pair<const char*, const char*>> pages = {
+        {"TabSheetPascal", " Подключение "},   {"TabSheetSafety", " Основные  "},
+        {"TabSheetLabel", " Этикетка "},       {"TabSheetSkin", " Оформление "},
+        {"TabSheetSerNum", "Серийные номера"},
+    };
+    ASSERT_EQ(d.PageControl1->count(), static_cast<int>(pages.size()));
+    for (int i = 0; i < d.PageControl1->count(); ++i) {
+        EXPECT_EQ(d.PageControl1->widget(i)->objectName().toStdString(), pages[i].first);
+        EXPECT_EQ(d.PageControl1->tabText(i).toStdString(), pages[i].second);
+    }
+    EXPECT_EQ(d.PageControl1->currentWidget(), d.TabSheetPascal);
+    EXPECT_EQ(d.LabelPage(), d.TabSheetLabel);
+    EXPECT_EQ(d.PageControl2->currentWidget(), d.TabSheet2Com);
+    EXPECT_EQ(d.UpDownTimeOut->minimum(), 50);
+    EXPECT_EQ(d.UpDownTimeOut->maximum(), 5000);
+    EXPECT_EQ(d.UpDownTimeOut->value(), 200);
+    EXPECT_EQ(d.EditTimeOut, Child<QLineEdit>(&d, "EditTimeOut"));
+    EXPECT_EQ(d.EditTcpAdr->text(), "192.168.1.200");
+    EXPECT_EQ(d.EditTcpPort->text(), "4001");
+    EXPECT_EQ(d.EditStendNum->text(), "1");
+    EXPECT_TRUE(d.CheckBoxAutoDisconnect->isChecked());
+    EXPECT_TRUE(d.CheckBoxAutoPrint->isHidden());
+    EXPECT_EQ(d.CheckBoxDebug->text(), " Отладочная информация (velt.log)");
+    EXPECT_EQ(d.EditPassword->echoMode(), QLineEdit::Password);
+    d.CheckBoxPassword->click();
+    EXPECT_EQ(d.EditPassword->echoMode(), QLineEdit::Normal);
+    d.CheckBoxPassword->click();
+    EXPECT_EQ(d.EditPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(d.ListBoxCom->currentItem()->text(), DeadDevice);
+    EXPECT_EQ(d.EditServerUrl->text(), "https://127.0.0.1:8443");
+}
+
+TEST_F(SettingsDialog, UntouchedCloseWritesTheCloseKeysButNoConnectionKey) {
+    ASSERT_FALSE(Saved("FIO"));
+    Dialog->ButtonClose->click();
+    EXPECT_EQ(Dialog->result(), 1);
+    EXPECT_EQ(Saved("FIO"), "");
+    EXPECT_EQ(Saved("StendNum"), "1");
+    EXPECT_EQ(Saved("AutoPrint"), "0");
+    EXPECT_EQ(Saved("AutoDisconnect"), "1");
+    EXPECT_TRUE(OnDisk(Folder, "FormSetup", "Width"));
+    EXPECT_EQ(Saved("ComDevice"), DeadDevice);
+    for (const char* key :
+         {"ComPort", "TcpAdr", "TcpPort", "UseTcp", "TimeOut", "Debug", "LocalNetInterface",
+          "Password", "ServerUrl", "ServerUser", "ServerPassword", "ServerCaFile"}) {
+        EXPECT_FALSE(Saved(key)) << key;
+    }
+}
+
+// Each connection control stores its setting the moment it changes or is left, and the
+// file is saved at once.
+struct ConnectionCase {
+    const char* Name;
+    std::function<void(TFormSetup&)> Operator;
+    const char* Key;
+    const char* Stored;
+};
+
+class ConnectionControls : public SettingsDialog,
+                           public testing::WithParamInterface<ConnectionCase> {};
+
+TEST_P(ConnectionControls, StoreAndSaveAtOnce) {
+    GetParam().Operator(*Dialog);
+    EXPECT_EQ(Saved(GetParam().Key), GetParam().Stored);
+}
+
+void Edit(QLineEdit* edit, const char* text) {
+    edit->setText(QString::fromUtf8(text));
+    emit edit->editingFinished();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gui, ConnectionControls,
+    testing::Values(
+        ConnectionCase{"TcpPage", [](TFormSetup& d) { d.PageControl2->setCurrentIndex(1); },
+                       "UseTcp", "1"},
+        ConnectionCase{"TcpAddress", [](TFormSetup& d) { Edit(d.EditTcpAdr, "10.0.0.7"); },
+                       "TcpAdr", "10.0.0.7"},
+        ConnectionCase{"TcpPortLeadingDigits", [](TFormSetup& d) { Edit(d.EditTcpPort, " 5000x"); },
+                       "TcpPort", "5000"},
+        ConnectionCase{"TcpPortNotANumber", [](TFormSetup& d) { Edit(d.EditTcpPort, "abc"); },
+                       "TcpPort", "0"},
+        ConnectionCase{"TimeOut", [](TFormSetup& d) { d.UpDownTimeOut->setValue(1000); }, "TimeOut",
+                       "1000"},
+        ConnectionCase{"TimeOutAboveTheRange",
+                       [](TFormSetup& d) { d.UpDownTimeOut->setValue(9999); }, "TimeOut", "5000"},
+        ConnectionCase{"TimeOutBelowTheRange", [](TFormSetup& d) { d.UpDownTimeOut->setValue(10); },
+                       "TimeOut", "50"},
+        ConnectionCase{"Debug", [](TFormSetup& d) { d.CheckBoxDebug->click(); }, "Debug", "1"},
+        ConnectionCase{"TypedDevice", [](TFormSetup& d) { Edit(d.EditComDevice, "/dev/pts/77"); },
+                       "ComDevice", "/dev/pts/77"},
+        ConnectionCase{"TypedDeviceKeepsItsNumberAsComPort",
+                       [](TFormSetup& d) { Edit(d.EditComDevice, "/dev/pts/77"); }, "ComPort",
+                       "77"}),
+    [](const testing::TestParamInfo<ConnectionCase>& info) { return info.param.Name; });
+
+TEST_F(SettingsDialog, DebugSwitchSetsTheFlagForTheNextWorker) {
+    Dialog->CheckBoxDebug->click();
+    EXPECT_TRUE(DebugFlag().load());
+}
+
+TEST_F(SettingsDialog, ChoosingAListedDeviceStoresIt) {
+    Edit(Dialog->EditComDevice, "/dev/pts/77");
+    Dialog->ListBoxCom->setCurrentRow(0);
+    const std::string first = Dialog->ListBoxCom->item(0)->text().toStdString();
+    EXPECT_EQ(Saved("ComDevice"), first);
+    EXPECT_EQ(Dialog->EditComDevice->text().toStdString(), first);
+}
+
+// Leaving a control by moving the focus, as the operator does, stores it too.
+TEST_F(SettingsDialog, LeavingAnEditStoresIt) {
+    Dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
+    Dialog->PageControl2->setCurrentWidget(Dialog->TabSheet2Tcp);
+    Dialog->EditTcpPort->setFocus();
+    Dialog->EditTcpPort->selectAll();
+    QTest::keyClicks(Dialog->EditTcpPort, "4100");
+    EXPECT_EQ(Saved("TcpPort"), std::nullopt);
+    Dialog->EditTcpAdr->setFocus();
+    EXPECT_EQ(Saved("TcpPort"), "4100");
+}
+
+// The password is trimmed of blanks and control characters; on its own it waits for
+// the close to reach the disk.
+struct PasswordCase {
+    const char* Name;
+    const char* Typed;
+    const char* Stored;
+};
+
+class PasswordEntry : public SettingsDialog, public testing::WithParamInterface<PasswordCase> {
+protected:
+    PasswordEntry() : SettingsDialog("Password=old\n") {}
+};
+
+TEST_P(PasswordEntry, StoredTrimmedAndSavedByTheClose) {
+    Dialog->EditPassword->setText(QString::fromUtf8(GetParam().Typed));
+    emit Dialog->EditPassword->editingFinished();
+    EXPECT_EQ(SetupText("Password", "?"), GetParam().Stored);
+    EXPECT_EQ(Saved("Password"), "old");
+    Dialog->ButtonClose->click();
+    EXPECT_EQ(Saved("Password"), GetParam().Stored);
+}
+
+TEST_P(PasswordEntry, TypedThenClosedAtOnce) {
+    Dialog->EditPassword->setText(QString::fromUtf8(GetParam().Typed));
+    Dialog->ButtonClose->click();
+    EXPECT_EQ(Saved("Password"), GetParam().Stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gui, PasswordEntry,
+                         testing::Values(PasswordCase{"Blanks", "   ", ""},
+                                         PasswordCase{"Empty", "", ""},
+                                         PasswordCase{"Padded", " \tСекрет 1 \r\n", "Секрет 1"},
+                                         PasswordCase{"LetterCaseKept", "AbC", "AbC"}),
+                         [](const testing::TestParamInfo<PasswordCase>& info) {
+                             return info.param.Name;
+                         });
+
+TEST_F(SettingsDialog, EscapeClosesAndStillStoresWhatWasTyped) {
+    Dialog->EditFIO->setText("Иванов И.И.");
+    Dialog->EditStendNum->setText("7b");
+    Dialog->EditTcpAdr->setText("10.1.1.1");
+    QTest::keyClick(Dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_EQ(Saved("FIO"), "Иванов И.И.");
+    EXPECT_EQ(Saved("StendNum"), "7");
+    EXPECT_EQ(Saved("TcpAdr"), "10.1.1.1");
+}
+
+TEST_F(SettingsDialog, ServerFieldsAreWrittenOnlyWhenChanged) {
+    Dialog->EditServerUser->setText("bench7");
+    Dialog->EditServerCaFile->setText("/etc/velt/ca.pem");
+    Dialog->ButtonClose->click();
+    EXPECT_EQ(Saved("ServerUser"), "bench7");
+    EXPECT_EQ(Saved("ServerCaFile"), "/etc/velt/ca.pem");
+    EXPECT_FALSE(Saved("ServerUrl"));
+    EXPECT_FALSE(Saved("ServerPassword"));
+}
+
+} // namespace
+
+// Stands in for the desktop's file browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QUrl Opened;
+public slots:
+    void Open(const QUrl& url) { Opened = url; }
+};
+
+namespace {
+
+TEST_F(SettingsDialog, OpenFolderButtonOpensTheDataFolder) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "Open");
+    Dialog->ButtonOpenDir->click();
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(catcher.Opened, QUrl::fromLocalFile(QString::fromStdString(DataFolder())));
+}
+
+// "0.0.0.0" first, then the machine's addresses less 0 and the loopback address.
+TEST_F(SettingsDialog, InterfaceListOffersAnyThenThisMachinesAddresses) {
+    QStringList expected{"0.0.0.0"};
+    for (const uint32_t address : LocalAddresses(20)) {
+        const QString text = QString::fromStdString(AddressText(address));
+        if (address != 0 && text != "127.0.0.1") {
+            expected << text;
+        }
+    }
+    QStringList shown;
+    for (int i = 0; i < Dialog->LocalNetInterfaceCB->count(); ++i) {
+        shown << Dialog->LocalNetInterfaceCB->itemText(i);
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(Dialog->LocalNetInterfaceCB->currentText(), "0.0.0.0");
+}
+
+class StoredInterfaceGone : public SettingsDialog {
+protected:
+    StoredInterfaceGone() : SettingsDialog("LocalNetInterface=10.255.254.253\n") {}
+};
+
+// An address the PC no longer has stays in force until the operator picks another.
+TEST_F(StoredInterfaceGone, StaysChosenUntilTheOperatorPicksAnother) {
+    EXPECT_EQ(Dialog->LocalNetInterfaceCB->currentText(), "10.255.254.253");
+    Dialog->ButtonClose->click();
+    EXPECT_EQ(Saved("LocalNetInterface"), "10.255.254.253");
+    EXPECT_EQ(LocalNetInterface(), "10.255.254.253");
+}
+
+TEST_F(StoredInterfaceGone, PickingAnyStoresItAtOnce) {
+    Dialog->LocalNetInterfaceCB->setCurrentIndex(0);
+    EXPECT_EQ(Saved("LocalNetInterface"), "0.0.0.0");
+    EXPECT_EQ(LocalNetInterface(), "0.0.0.0");
+}
+
+} // namespace
+} // namespace velt
+
+#include "settings_dialog_test.moc"
