@@ -201,6 +201,7 @@ TEST(Screenshots, DialogPagesAndTheMainWindowInTwoSkins) {
             keep(d.grab().toImage(),
                  "settings_" + d.PageControl1->widget(i)->objectName().mid(8).toLower());
         }
+        d.PageControl1->setCurrentWidget(d.TabSheetPascal);
         d.PageControl2->setCurrentWidget(d.TabSheet2Tcp);
         keep(d.grab().toImage(), "settings_pascal_tcp");
         d.PageControl2->setCurrentWidget(d.TabSheet2Com);
