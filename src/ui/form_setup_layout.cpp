@@ -21,6 +21,8 @@ namespace velt {
 
 namespace {
 
+const QString MaskedWithStars = QStringLiteral("lineedit-password-character: 42;");
+
 template <typename T> T* Named(T* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -112,6 +114,12 @@ void TFormSetup::BuildConnectionPage() {
     timeout->addStretch(1);
     linkLayout->addLayout(timeout);
     linkLayout->addWidget(CheckBoxDebug);
+    // The link is opened once, at the start of the program.
+    auto* restart =
+        Named(new QLabel(QStringLiteral("Подключение изменится при следующем запуске программы")),
+              "LabelLinkHint");
+    restart->setEnabled(false);
+    linkLayout->addWidget(restart);
 
     LocalNetInterfaceCB = Named(new QComboBox, "LocalNetInterfaceCB");
     auto* net = Named(new QGroupBox(QStringLiteral("Сетевой интерфейс (только для TCP сервера)")),
@@ -141,6 +149,7 @@ void TFormSetup::BuildConnectionPage() {
 void TFormSetup::BuildSafetyPage() {
     EditPassword = Named(new QLineEdit, "EditPassword");
     EditPassword->setEchoMode(QLineEdit::Password);
+    EditPassword->setStyleSheet(MaskedWithStars);
     CheckBoxPassword = Named(new QCheckBox(QStringLiteral("Показать")), "CheckBoxPassword");
     CheckBoxAutoDisconnect =
         Named(new QCheckBox(QStringLiteral("Отключаться после успешной записи в БД")),
@@ -180,6 +189,7 @@ void TFormSetup::BuildSerNumPage() {
     EditServerUser = Named(new QLineEdit, "EditServerUser");
     EditServerPassword = Named(new QLineEdit, "EditServerPassword");
     EditServerPassword->setEchoMode(QLineEdit::Password);
+    EditServerPassword->setStyleSheet(MaskedWithStars);
     EditServerCaFile = Named(new QLineEdit, "EditServerCaFile");
     EditServerCaFile->setPlaceholderText(QStringLiteral("системное хранилище"));
 
