@@ -66,7 +66,10 @@ QStringList TSkinManager::SkinNames() const {
     for (const InternalSkin& skin : InternalSkins) {
         names << QString::fromLatin1(skin.Name);
     }
-    const QStringList files = QDir(Directory).entryList({QStringLiteral("*.qss")},
+    // No folder is no folder, not the current one.
+    const QStringList files =
+        Directory.isEmpty() ? QStringList()
+                            : QDir(Directory).entryList({QStringLiteral("*.qss")},
                                                         QDir::Files | QDir::Readable, QDir::Name);
     for (const QString& file : files) {
         const QString name = file.chopped(4);
@@ -82,8 +85,12 @@ QStringList TSkinManager::SkinNames() const {
 bool TSkinManager::ApplySkin(const QString& name) {
     CurrentName = name;
     const InternalSkin* internal = FindInternal(name);
-    QString sheet = internal ? ReadSheet(QString::fromLatin1(internal->Sheet))
-                             : ReadSheet(QDir(Directory).filePath(name + QStringLiteral(".qss")));
+    QString sheet;
+    if (internal) {
+        sheet = ReadSheet(QString::fromLatin1(internal->Sheet));
+    } else if (!Directory.isEmpty()) {
+        sheet = ReadSheet(QDir(Directory).filePath(name + QStringLiteral(".qss")));
+    }
     const bool known = !sheet.isEmpty();
     if (!known) {
         sheet = ReadSheet(QString::fromLatin1(InternalSkins[0].Sheet));
