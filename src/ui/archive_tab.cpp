@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -23,6 +24,8 @@ struct Column {
     const char* Caption;
     int Width;
 };
+
+constexpr int ShowIntervalMs = 100;
 
 constexpr Column Columns[] = {
     {"№", 60},        {"Дата", 100}, {"Время", 100}, {"Счётчик, л", 110}, {"Температура, °С", 120},
@@ -74,6 +77,11 @@ TArchiveTab::TArchiveTab(ArchiveKind kind, BoardLink board, QWidget* parent)
     layout->addLayout(strip);
     layout->addWidget(ListView, 1);
 
+    ShowTimer = new QTimer(this);
+    ShowTimer->setSingleShot(true);
+    ShowTimer->setInterval(ShowIntervalMs);
+    connect(ShowTimer, &QTimer::timeout, this, &TArchiveTab::ShowPendingItems);
+
     connect(ButtonRead, &QPushButton::clicked, this, &TArchiveTab::ButtonReadClick);
     connect(ButtonBreak, &QPushButton::clicked, this, &TArchiveTab::ButtonBreakClick);
     connect(pmCsv, &QAction::triggered, this, &TArchiveTab::pmCsvClick);
@@ -105,6 +113,8 @@ void TArchiveTab::TabSheetShow() {
 }
 
 void TArchiveTab::ButtonReadClick() {
+    qDeleteAll(PendingItems);
+    PendingItems.clear();
     ListView->clear();
     if (!Board.Ready()) {
         return;
@@ -115,6 +125,7 @@ void TArchiveTab::ButtonReadClick() {
 
 void TArchiveTab::ButtonBreakClick() {
     Archive.CancelRead();
+    ShowPendingItems();
     ShowReadProgress();
 }
 
@@ -131,23 +142,38 @@ void TArchiveTab::RecordAnswer(const std::string& line) {
     for (int i = 1; i < static_cast<int>(std::size(Columns)); ++i) {
         item->setTextAlignment(i, Qt::AlignCenter);
     }
-    ListView->addTopLevelItem(item);
-    if (ListView->toolTip().isEmpty()) {
-        ListView->setToolTip(QString::fromStdString(ArchiveEventsLegend()));
-    }
-    if (!ProgressBar->isHidden()) {
-        ShowReadProgress();
+    PendingItems.push_back(item);
+    if (!Archive.Progress().Active()) {
+        ShowPendingItems();
+    } else if (!ShowTimer->isActive()) {
+        ShowTimer->start();
     }
 }
 
 void TArchiveTab::ExchangeEnded(const std::string& request) {
     Send(Archive.ExchangeEnded(request));
+    if (!ProgressBar->isHidden() && !Archive.Progress().Active()) {
+        ShowPendingItems();
+    }
+}
+
+void TArchiveTab::ShowPendingItems() {
+    ShowTimer->stop();
+    if (!PendingItems.empty()) {
+        ListView->addTopLevelItems(
+            QList<QTreeWidgetItem*>(PendingItems.begin(), PendingItems.end()));
+        PendingItems.clear();
+        if (ListView->toolTip().isEmpty()) {
+            ListView->setToolTip(QString::fromStdString(ArchiveEventsLegend()));
+        }
+    }
     if (!ProgressBar->isHidden()) {
         ShowReadProgress();
     }
 }
 
 void TArchiveTab::Reset() {
+    ShowPendingItems();
     Archive.Reset();
     LabelCount->clear();
     LabelProgress->clear();

@@ -12,7 +12,9 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace velt {
 
@@ -59,9 +61,14 @@ private:
     void BuildListView(const QString& suffix);
     void Send(const std::vector<std::string>& requests);
     void ShowReadProgress();
+    // Items and progress reach the screen a few times a second while a read runs: a
+    // repaint per record would cost more than the record's time on the wire.
+    void ShowPendingItems();
 
     ArchiveModel Archive;
     BoardLink Board;
+    std::vector<QTreeWidgetItem*> PendingItems;
+    QTimer* ShowTimer = nullptr;
 };
 
 } // namespace velt
