@@ -76,6 +76,9 @@ void CheckResult(bool ok, const std::string& answer, const COMTCP& link) {
     if (ok) {
         if (link.ResultCode != COMTCP::ResultAnswer || answer.empty() || answer.front() == '@')
             std::abort();
+    } else if (link.ResultCode == COMTCP::ResultSendFailed) {
+        if (!answer.empty())
+            std::abort();
     } else if (link.ResultCode !=
                (answer.empty() ? COMTCP::ResultNoAnswer : COMTCP::ResultPartial)) {
         std::abort();
@@ -107,7 +110,7 @@ void RunSerial(std::string_view stream, const std::string& request, bool flush, 
 }
 
 // The board's end has sent everything and stopped sending, so reading ends with the link
-// lost; it still takes the requests.
+// lost; it still reads the requests.
 void RunTcp(std::string_view stream, const std::string& request, bool flush, int32_t timeoutMs) {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0)
@@ -127,6 +130,10 @@ void RunTcp(std::string_view stream, const std::string& request, bool flush, int
         for (size_t round = 0; round <= stream.size() + 1 && !link.LinkLost; ++round) {
             std::string answer;
             CheckResult(link.Exchange(request, answer, flush), answer, link);
+            // The board reads what it was sent, so that the link's sending never stalls.
+            char sink[512];
+            while (::recv(ends[1], sink, sizeof sink, 0) > 0) {
+            }
         }
         if (!link.LinkLost)
             std::abort();
