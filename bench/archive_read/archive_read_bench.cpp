@@ -2,6 +2,12 @@
 // veltsim at 115200 baud, against the wire time of the bytes exchanged (10 bits a byte).
 // A relay between the window and veltsim counts those bytes.
 //
+// Where the time goes (1,000 records, this machine): veltsim leaves Nagle on, so with a
+// plain relay every answer waits for a delayed ACK (ratio 10); the relay's quick ACKs
+// bring that down to 1.35, and veltsim with TCP_NODELAY to 1.19. What remains is about
+// 0.55 ms a record between an answer and the next request (the worker's three
+// synchronised calls: debug lines and answer) and veltsim's 1 ms time steps.
+//
 // Usage: archive_read_bench [records]   (default 1000)
 
 #include "link/brn_thread.h"

@@ -89,6 +89,11 @@ TArchiveTab::TArchiveTab(ArchiveKind kind, BoardLink board, QWidget* parent)
             [this](const QPoint& at) { PopupMenu->popup(ListView->viewport()->mapToGlobal(at)); });
 }
 
+// Items still waiting for the view are not the view's yet.
+TArchiveTab::~TArchiveTab() {
+    qDeleteAll(PendingItems);
+}
+
 void TArchiveTab::BuildListView(const QString& suffix) {
     ListView = new QTreeWidget(this);
     ListView->setObjectName(QStringLiteral("ListView") + suffix);
@@ -143,17 +148,21 @@ void TArchiveTab::RecordAnswer(const std::string& line) {
         item->setTextAlignment(i, Qt::AlignCenter);
     }
     PendingItems.push_back(item);
-    if (!Archive.Progress().Active()) {
-        ShowPendingItems();
-    } else if (!ShowTimer->isActive()) {
-        ShowTimer->start();
-    }
+    ScheduleShow();
 }
 
 void TArchiveTab::ExchangeEnded(const std::string& request) {
     Send(Archive.ExchangeEnded(request));
-    if (!ProgressBar->isHidden() && !Archive.Progress().Active()) {
+    if (!ProgressBar->isHidden()) {
+        ScheduleShow();
+    }
+}
+
+void TArchiveTab::ScheduleShow() {
+    if (!Archive.Progress().Active()) {
         ShowPendingItems();
+    } else if (!ShowTimer->isActive()) {
+        ShowTimer->start();
     }
 }
 

@@ -32,6 +32,7 @@ public:
     };
 
     TArchiveTab(ArchiveKind kind, BoardLink board, QWidget* parent = nullptr);
+    ~TArchiveTab() override;
 
     // Handlers of the tab's own events.
     void TabSheetShow();
@@ -64,6 +65,7 @@ private:
     // Items and progress reach the screen a few times a second while a read runs: a
     // repaint per record would cost more than the record's time on the wire.
     void ShowPendingItems();
+    void ScheduleShow();
 
     ArchiveModel Archive;
     BoardLink Board;
