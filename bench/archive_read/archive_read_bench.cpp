@@ -3,10 +3,10 @@
 // A relay between the window and veltsim counts those bytes.
 //
 // Where the time goes (1,000 records, this machine): veltsim leaves Nagle on, so with a
-// plain relay every answer waits for a delayed ACK (ratio 10); the relay's quick ACKs
-// bring that down to 1.35, and veltsim with TCP_NODELAY to 1.19. What remains is about
-// 0.55 ms a record between an answer and the next request (the worker's three
-// synchronised calls: debug lines and answer) and veltsim's 1 ms time steps.
+// plain relay every answer waits for a delayed ACK (ratio 10); with the relay's quick
+// ACKs the ratio is about 1.2, the same as with veltsim on TCP_NODELAY. What remains is
+// about 0.55 ms a record between an answer and the next request (the worker's three
+// synchronised calls: two debug lines and the answer) and veltsim's 1 ms time steps.
 //
 // Usage: archive_read_bench [records]   (default 1000)
 
