@@ -2,6 +2,7 @@
 
 #include "archive/archive_format.h"
 #include "ui/form_message.h"
+#include "ui/pictures.h"
 
 #include <QAction>
 #include <QFile>
@@ -100,6 +101,8 @@ void TArchiveTab::BuildListView(const QString& suffix) {
     ListView->setRootIsDecorated(false);
     ListView->setUniformRowHeights(true); // rows are appended by the thousand during a read
     ListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListView->setIconSize(QSize(16, 16));
+    ItemIcon = QIcon(SvgPixmap(QStringLiteral("database_16"), 16));
     auto* header = new QTreeWidgetItem;
     for (int i = 0; i < static_cast<int>(std::size(Columns)); ++i) {
         header->setText(i, QString::fromUtf8(Columns[i].Caption));
@@ -144,6 +147,7 @@ void TArchiveTab::RecordAnswer(const std::string& line) {
     auto* item = new QTreeWidgetItem(QStringList{Text(row.Caption), Text(row.Date), Text(row.Time),
                                                  Text(row.Counter), Text(row.Temperature),
                                                  Text(row.Events)});
+    item->setIcon(0, ItemIcon);
     for (int i = 1; i < static_cast<int>(std::size(Columns)); ++i) {
         item->setTextAlignment(i, Qt::AlignCenter);
     }

@@ -2,6 +2,7 @@
 
 #include "archive/archive_model.h"
 
+#include <QIcon>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -71,6 +72,7 @@ private:
     BoardLink Board;
     std::vector<QTreeWidgetItem*> PendingItems;
     QTimer* ShowTimer = nullptr;
+    QIcon ItemIcon; // "DataBase 16"
 };
 
 } // namespace velt
