@@ -41,7 +41,8 @@ TFormLabelDesigner::TFormLabelDesigner(QWidget* owner, const QString& path,
 
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName("ToolBar");
-    ToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar->setIconSize(QSize(20, 20));
     auto add = [this](const char* name, const QString& text, QStyle::StandardPixmap icon,
                       QKeySequence key, auto slot) {
         QAction* action = ToolBar->addAction(style()->standardIcon(icon), text);
@@ -91,7 +92,8 @@ TFormLabelDesigner::TFormLabelDesigner(QWidget* owner, const QString& path,
     auto* propertyScroll = new QScrollArea;
     propertyScroll->setWidget(Properties);
     propertyScroll->setWidgetResizable(true);
-    propertyScroll->setMinimumWidth(280);
+    propertyScroll->setMinimumWidth(300);
+    propertyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(scroll);
     splitter->addWidget(propertyScroll);

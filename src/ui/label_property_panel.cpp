@@ -65,9 +65,11 @@ TLabelPropertyPanel::TLabelPropertyPanel(LabelTemplate& label, QWidget* parent)
     GroupText = new QGroupBox(QStringLiteral("Текст"));
     MemoText = new QPlainTextEdit;
     MemoText->setObjectName("MemoText");
+    MemoText->setMinimumHeight(56);
     MemoText->setMaximumHeight(70);
     ListVariables = new QListWidget;
     ListVariables->setObjectName("ListVariables");
+    ListVariables->setMinimumHeight(90);
     ListVariables->setMaximumHeight(110);
     ListVariables->setToolTip(QStringLiteral("Двойной щелчок вставляет переменную в текст"));
     auto* insert = new QPushButton(QStringLiteral("Вставить переменную"));
@@ -125,6 +127,8 @@ TLabelPropertyPanel::TLabelPropertyPanel(LabelTemplate& label, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+    // Groups appear and disappear with the kind of object: the scroll area must follow.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     auto* nameRow = new QFormLayout;
     nameRow->addRow(LabelKind);
     nameRow->addRow(QStringLiteral("Имя"), EditName);

@@ -86,7 +86,8 @@ protected:
             auto* files = qobject_cast<QFileDialog*>(dialog);
             ASSERT_NE(files, nullptr);
             files->selectFile(path);
-            dialog->accept(); // QFileDialog hides accept()
+            // accept() would check the file against a folder listing still loading.
+            dialog->done(QDialog::Accepted);
         };
     }
 

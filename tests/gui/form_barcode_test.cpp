@@ -1,0 +1,226 @@
+// The template window and the label designer.
+#include <gtest/gtest.h>
+
+#include "gui_fixture.h"
+#include "label_dialog_recorder.h"
+
+#include "labels/builtin_label.h"
+#include "labels/label_report.h"
+#include "storage/app_folders.h"
+#include "ui/form_barcode.h"
+#include "ui/label_design_canvas.h"
+#include "ui/label_designer.h"
+#include "ui/label_preview.h"
+#include "ui/label_property_panel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace velt {
+namespace {
+
+QString Folder() {
+    return QString::fromStdString(DataFolder());
+}
+
+QString SaveTemplate(const QString& name, const LabelTemplate& label) {
+    LabelReport report;
+    report.SetTemplate(label);
+    const QString path = Folder() + name;
+    EXPECT_TRUE(report.SaveToFile(path)) << report.LastError().toStdString();
+    return path;
+}
+
+const PreparedObject* Prepared(const TFormBarcode& form, const QString& name) {
+    for (const PreparedObject& object : form.frxReport1.Prepared().Objects) {
+        if (object.Object.Name == name) {
+            return &object;
+        }
+    }
+    ADD_FAILURE() << "no prepared object " << name.toStdString();
+    return nullptr;
+}
+
+int DarkPixels(const QImage& image) {
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            dark += qGray(image.pixel(x, y)) < 100;
+        }
+    }
+    return dark;
+}
+
+TEST(FormBarcode, PreviewShowsTheBenchTextsInTheNamedObjectsAndVariables) {
+    TempDataFolder data;
+    LabelTemplate label = BuiltInLabelTemplate();
+    label.Find("BarCode")->Name = "BarCode3";
+    LabelObject ncomp = *label.Find("BarCode3");
+    ncomp.Name = "BarCodeNComp";
+    label.Objects.push_back(ncomp);
+    label.Find("Memo1")->Text = "[IMEI]/[NCOMP]/[PO]/[YEAR]";
+    const QString path = SaveTemplate("Этикетка 1.fr3", label);
+
+    TFormBarcode form(nullptr, TFormBarcode::Preview, "N17", "83700009", "", path);
+    EXPECT_EQ(form.windowTitle(), "Штрих-код этикетка");
+    EXPECT_EQ(Prepared(form, "BarCode3")->Object.Text, "83700009");
+    EXPECT_EQ(Prepared(form, "BarCodeNComp")->Object.Text, "N17");
+    EXPECT_EQ(Prepared(form, "Memo1")->Object.Text,
+              "83700009/N17//" + QString::number(QDate::currentDate().year()));
+    form.show();
+    EXPECT_GT(DarkPixels(form.frxPreview1->grab().toImage()), 500);
+}
+
+TEST(FormBarcode, MissingTemplateIsMadeFromTheBuiltInDesign) {
+    TempDataFolder data;
+    const QString path = Folder() + "Пропала.fr3";
+    TFormBarcode form(nullptr, TFormBarcode::Preview, "", "83700001", "", path);
+    EXPECT_TRUE(form.LastError().isEmpty());
+    LabelReport saved;
+    ASSERT_TRUE(saved.LoadFromFile(path));
+    EXPECT_EQ(saved.Template(), BuiltInLabelTemplate());
+
+    if (const QByteArray docs = qgetenv("VELT_DOCS_DIR"); !docs.isEmpty()) {
+        form.show();
+        form.grab().save(QString::fromUtf8(docs) + "/label_preview_window.png");
+    }
+}
+
+// A file that is not a label template is said so, and never overwritten or printed.
+TEST(FormBarcode, UnreadableTemplateIsReportedAndKept) {
+    TempDataFolder data;
+    const QString path = Folder() + "Чужой.fr3";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<TfrxReport Version=\"4.0\"/>");
+    file.close();
+    TFormBarcode form(nullptr, TFormBarcode::Preview, "", "83700001", "", path);
+    EXPECT_FALSE(form.LastError().isEmpty());
+    EXPECT_FALSE(form.DirectPrint());
+    ModalRecorder dialogs;
+    form.exec();
+    ASSERT_EQ(dialogs.Seen().size(), 1);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "<TfrxReport Version=\"4.0\"/>");
+}
+
+TEST(FormBarcode, DesignModeAndF3OpenTheDesigner) {
+    TempDataFolder data;
+    const QString path = SaveTemplate("Этикетка 1.fr3", BuiltInLabelTemplate());
+    {
+        TFormBarcode form(nullptr, TFormBarcode::Design, "", "", "", path);
+        ModalRecorder dialogs;
+        EXPECT_EQ(form.exec(), QDialog::Rejected);
+        ASSERT_EQ(dialogs.Seen().size(), 1);
+        EXPECT_FALSE(form.isVisible());
+    }
+    TFormBarcode form(nullptr, TFormBarcode::Preview, "", "83700001", "", path);
+    form.show();
+    bool designer = false;
+    ModalRecorder dialogs;
+    dialogs.Then([&designer](QDialog* d) {
+        designer = qobject_cast<TFormLabelDesigner*>(d) != nullptr;
+        d->reject();
+    });
+    QTest::keyClick(&form, Qt::Key_F3);
+    EXPECT_TRUE(designer);
+}
+
+class Designer : public ::testing::Test {
+protected:
+    Designer() : Path(Folder() + "Этикетка 1.fr3"), Form(nullptr, Path, BuiltInLabelTemplate()) {
+        Form.show();
+        Form.ComboZoom->setCurrentIndex(0); // 100 %: one report unit is one pixel or so
+    }
+    ~Designer() override { Form.hide(); }
+
+    TLabelDesignCanvas& Canvas() { return *Form.Canvas; }
+    const LabelObject& Selected() { return Form.Template().Objects.at(Canvas().Selected()); }
+
+    TempDataFolder Data;
+    QString Path;
+    TFormLabelDesigner Form;
+};
+
+TEST_F(Designer, MouseSelectsMovesAndResizes) {
+    const LabelObject memo = *Form.Template().Find("Memo1");
+    const QPoint centre = Canvas().ToWidget(memo.Bounds.center());
+    QTest::mousePress(&Canvas(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(Selected().Name, "Memo1");
+    QTest::mouseMove(&Canvas(), centre + QPoint(20, 10));
+    QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, centre + QPoint(20, 10));
+    const QPointF moved = Selected().Bounds.topLeft() - memo.Bounds.topLeft();
+    EXPECT_GT(moved.x(), 10);
+    EXPECT_GT(moved.y(), 5);
+    EXPECT_EQ(Selected().Bounds.size(), memo.Bounds.size());
+
+    // The bottom-right grip resizes.
+    const QRectF before = Selected().Bounds;
+    const QPoint grip = Canvas().ToWidget(before.bottomRight());
+    QTest::mousePress(&Canvas(), Qt::LeftButton, {}, grip);
+    QTest::mouseMove(&Canvas(), grip + QPoint(-30, 0));
+    QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, grip + QPoint(-30, 0));
+    EXPECT_EQ(Selected().Bounds.topLeft(), before.topLeft());
+    EXPECT_LT(Selected().Bounds.width(), before.width() - 15);
+
+    // Undo steps back one drag at a time.
+    Form.Undo();
+    EXPECT_EQ(Selected().Bounds, before);
+    Form.Undo();
+    EXPECT_EQ(Selected().Bounds, memo.Bounds);
+    EXPECT_FALSE(Form.ActionUndo->isEnabled());
+}
+
+TEST_F(Designer, ArrowKeysMoveAndShiftArrowsResize) {
+    const QRectF start = Form.Template().Find("BarCode")->Bounds;
+    Canvas().Select(Form.Template().IndexOf("BarCode"));
+    QTest::keyClick(&Canvas(), Qt::Key_Right);
+    QTest::keyClick(&Canvas(), Qt::Key_Down);
+    EXPECT_EQ(Selected().Bounds, start.translated(1, 1));
+    QTest::keyClick(&Canvas(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(Selected().Bounds.width(), start.width() - 1);
+    Form.Undo(); // a run of key presses is one step
+    EXPECT_EQ(Selected().Bounds, start);
+}
+
+TEST_F(Designer, NewMemoWithAVariableDeleteAndSave) {
+    Form.AddObject(LabelObjectKind::Memo);
+    ASSERT_EQ(Form.Template().Objects.size(), 3u);
+    TLabelPropertyPanel& panel = *Form.Properties;
+    panel.MemoText->setPlainText("Год ");
+    panel.MemoText->moveCursor(QTextCursor::End);
+    const auto year = panel.ListVariables->findItems("YEAR", Qt::MatchExactly);
+    ASSERT_EQ(year.size(), 1);
+    panel.ListVariables->setCurrentItem(year.front());
+    emit panel.ListVariables->itemDoubleClicked(year.front());
+    EXPECT_EQ(Selected().Text, "Год [YEAR]");
+
+    Canvas().Select(Form.Template().IndexOf("BarCode"));
+    Form.ActionDelete->trigger();
+    EXPECT_EQ(Form.Template().Find("BarCode"), nullptr);
+    Form.Undo();
+    EXPECT_NE(Form.Template().Find("BarCode"), nullptr);
+
+    if (const QByteArray docs = qgetenv("VELT_DOCS_DIR"); !docs.isEmpty()) {
+        Form.resize(1000, 700);
+        Form.ComboZoom->setCurrentIndex(2);
+        Canvas().Select(Form.Template().IndexOf("BarCode"));
+        Form.grab().save(QString::fromUtf8(docs) + "/label_designer.png");
+    }
+
+    ModalRecorder dialogs;
+    dialogs.Then([](QDialog* ask) { ask->accept(); }); // "Сохранить изменения?" yes
+    Form.reject();
+    ASSERT_EQ(dialogs.Seen().size(), 1);
+    LabelReport saved;
+    ASSERT_TRUE(saved.LoadFromFile(Path)) << saved.LastError().toStdString();
+    EXPECT_EQ(saved.Template(), Form.Template());
+}
+
+} // namespace
+} // namespace velt
