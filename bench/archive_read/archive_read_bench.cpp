@@ -2,10 +2,8 @@
 // veltsim at 115200 baud, against the wire time of the bytes exchanged (10 bits a byte).
 // A relay between the window and veltsim counts those bytes.
 //
-// Where the time goes (1,000 records, this machine): veltsim leaves Nagle on, so with a
-// plain relay every answer waits for a delayed ACK (ratio 10); with the relay's quick
-// ACKs the ratio is about 1.2, the same as with veltsim on TCP_NODELAY. What remains is
-// about 0.55 ms a record between an answer and the next request (the worker's three
+// Where the time goes (1,000 records, this machine): the ratio is about 1.2. What remains
+// is about 0.55 ms a record between an answer and the next request (the worker's three
 // synchronised calls: two debug lines and the answer) and veltsim's 1 ms time steps.
 //
 // Usage: archive_read_bench [records]   (default 1000)
@@ -100,7 +98,6 @@ private:
         const int on = 1;
         ::setsockopt(window, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         const int board = Loopback(boardPort, false);
-        ::setsockopt(board, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
         pollfd fds[2] = {{window, POLLIN, 0}, {board, POLLIN, 0}};
         char buffer[4096];
         while (!Stop) {

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
 #include <pty.h>
@@ -203,6 +204,10 @@ void BoardSimulator::Impl::Accept(uint64_t nowMs) {
     int fd = accept4(ListenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0)
         return;
+    // Bytes go out one at a time at the wire's pace; Nagle would hold each behind the
+    // peer's delayed ACK.
+    int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     // A bridge serves one bench; a new connection replaces the old one.
     CloseFd(ConnFd);
     Connect(fd, nowMs);
