@@ -85,7 +85,7 @@ TEST(FormBarcode, MissingTemplateIsMadeFromTheBuiltInDesign) {
     ASSERT_TRUE(saved.LoadFromFile(path));
     EXPECT_EQ(saved.Template(), BuiltInLabelTemplate());
 
-    if (const QByteArray docs = qgetenv("VELT_DOCS_DIR"); !docs.isEmpty()) {
+    if (const QByteArray docs = qgetenv("VELT_SCREENSHOT_DIR"); !docs.isEmpty()) {
         form.show();
         form.grab().save(QString::fromUtf8(docs) + "/label_preview_window.png");
     }
@@ -206,7 +206,7 @@ TEST_F(Designer, NewMemoWithAVariableDeleteAndSave) {
     Form.Undo();
     EXPECT_NE(Form.Template().Find("BarCode"), nullptr);
 
-    if (const QByteArray docs = qgetenv("VELT_DOCS_DIR"); !docs.isEmpty()) {
+    if (const QByteArray docs = qgetenv("VELT_SCREENSHOT_DIR"); !docs.isEmpty()) {
         Form.resize(1000, 700);
         Form.ComboZoom->setCurrentIndex(2);
         Canvas().Select(Form.Template().IndexOf("BarCode"));

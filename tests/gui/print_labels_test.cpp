@@ -222,7 +222,7 @@ TEST_F(LabelQueues, TwoMarkedTemplatesPrintOnTheirQueuesAndScan) {
     EXPECT_EQ(PdfCount(QueueA), beforeA + 1); // the missing template printed nothing
 
     // The picture of a printed label for the documentation.
-    if (const QByteArray docs = qgetenv("VELT_DOCS_DIR"); !docs.isEmpty()) {
+    if (const QByteArray docs = qgetenv("VELT_SCREENSHOT_DIR"); !docs.isEmpty()) {
         test::RasterisePdf(first, 200).save(QString::fromUtf8(docs) + "/label_printed.png");
     }
     PrintableLabels.Clear();
