@@ -125,6 +125,13 @@ TLabelPropertyPanel::TLabelPropertyPanel(LabelTemplate& label, QWidget* parent)
     placeLayout->addRow(QStringLiteral("Ширина"), SpinWidth);
     placeLayout->addRow(QStringLiteral("Высота"), SpinHeight);
 
+    GroupPage = new QGroupBox(QStringLiteral("Этикетка"));
+    SpinPageWidth = MmSpin("SpinPageWidth", 5);
+    SpinPageHeight = MmSpin("SpinPageHeight", 5);
+    auto* pageLayout = new QFormLayout(GroupPage);
+    pageLayout->addRow(QStringLiteral("Ширина"), SpinPageWidth);
+    pageLayout->addRow(QStringLiteral("Высота"), SpinPageHeight);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     // Groups appear and disappear with the kind of object: the scroll area must follow.
@@ -137,6 +144,7 @@ TLabelPropertyPanel::TLabelPropertyPanel(LabelTemplate& label, QWidget* parent)
     layout->addWidget(GroupFont);
     layout->addWidget(GroupBarcode);
     layout->addWidget(GroupPlace);
+    layout->addWidget(GroupPage);
     layout->addStretch(1);
 
     connect(EditName, &QLineEdit::editingFinished, this, &TLabelPropertyPanel::RenameObject);
@@ -172,6 +180,10 @@ TLabelPropertyPanel::TLabelPropertyPanel(LabelTemplate& label, QWidget* parent)
     place(SpinTop, "top", &QRectF::moveTop);
     place(SpinWidth, "width", &QRectF::setWidth);
     place(SpinHeight, "height", &QRectF::setHeight);
+    connect(SpinPageWidth, &QDoubleSpinBox::valueChanged, this,
+            [this](double mm) { ApplyToPage("pageWidth", &LabelPage::WidthMm, mm); });
+    connect(SpinPageHeight, &QDoubleSpinBox::valueChanged, this,
+            [this](double mm) { ApplyToPage("pageHeight", &LabelPage::HeightMm, mm); });
     ShowObject(-1);
 }
 
@@ -181,9 +193,13 @@ void TLabelPropertyPanel::ShowObject(int index) {
     const LabelObject* object = index >= 0 && index < static_cast<int>(Label.Objects.size())
                                     ? &Label.Objects[index]
                                     : nullptr;
-    setEnabled(object != nullptr);
     LabelKind->setText(object ? KindTitle(object->Kind)
                               : QStringLiteral("Выберите объект на этикетке"));
+    EditName->setEnabled(object != nullptr);
+    GroupPlace->setVisible(object != nullptr);
+    GroupPage->setVisible(object == nullptr);
+    SpinPageWidth->setValue(Label.Page.WidthMm);
+    SpinPageHeight->setValue(Label.Page.HeightMm);
     const bool hasText = object && (object->Kind == LabelObjectKind::Memo ||
                                     object->Kind == LabelObjectKind::Barcode);
     GroupText->setVisible(hasText);
@@ -227,6 +243,15 @@ void TLabelPropertyPanel::Apply(const QString& key,
     }
     emit EditStarting(key);
     change(Label.Objects[Index]);
+    emit Edited();
+}
+
+void TLabelPropertyPanel::ApplyToPage(const QString& key, double LabelPage::*field, double mm) {
+    if (Filling || Index >= 0) {
+        return;
+    }
+    emit EditStarting(key);
+    Label.Page.*field = mm;
     emit Edited();
 }
 

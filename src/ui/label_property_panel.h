@@ -25,7 +25,7 @@ class TLabelPropertyPanel : public QWidget {
 public:
     explicit TLabelPropertyPanel(LabelTemplate& label, QWidget* parent = nullptr);
 
-    // -1 shows an empty, disabled panel.
+    // -1 shows the page's size.
     void ShowObject(int index);
 
     QLineEdit* EditName;
@@ -42,6 +42,8 @@ public:
     QDoubleSpinBox* SpinTop;
     QDoubleSpinBox* SpinWidth;
     QDoubleSpinBox* SpinHeight;
+    QDoubleSpinBox* SpinPageWidth;
+    QDoubleSpinBox* SpinPageHeight;
 
 signals:
     void EditStarting(const QString& key);
@@ -51,6 +53,7 @@ private:
     // Changes the shown object, announcing it first; `key` joins a run of changes of one
     // control into one undo step.
     void Apply(const QString& key, const std::function<void(LabelObject&)>& change);
+    void ApplyToPage(const QString& key, double LabelPage::*field, double mm);
     void InsertVariable();
     void RenameObject();
 
@@ -62,6 +65,7 @@ private:
     QGroupBox* GroupFont;
     QGroupBox* GroupBarcode;
     QGroupBox* GroupPlace;
+    QGroupBox* GroupPage;
 };
 
 } // namespace velt

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -186,6 +187,19 @@ TEST_F(Designer, ArrowKeysMoveAndShiftArrowsResize) {
     EXPECT_EQ(Selected().Bounds.width(), start.width() - 1);
     Form.Undo(); // a run of key presses is one step
     EXPECT_EQ(Selected().Bounds, start);
+}
+
+// With nothing selected the panel shows the label's own size.
+TEST_F(Designer, PageSizeIsEditedWhenNothingIsSelected) {
+    Canvas().Select(-1);
+    Form.Properties->SpinPageWidth->setValue(58);
+    Form.Properties->SpinPageHeight->setValue(30);
+    EXPECT_EQ(Form.Template().Page.WidthMm, 58);
+    EXPECT_EQ(Form.Template().Page.HeightMm, 30);
+    Form.Undo();
+    Form.Undo();
+    EXPECT_EQ(Form.Template().Page, BuiltInLabelTemplate().Page);
+    EXPECT_EQ(Form.Properties->SpinPageWidth->value(), 70);
 }
 
 TEST_F(Designer, NewMemoWithAVariableDeleteAndSave) {
