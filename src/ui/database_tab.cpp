@@ -1,31 +1,34 @@
-// The database tab and the verdict panel of the Setup tab; their work comes with the
-// production records.
+// The database tab: a board's log read back from the production server, copied or
+// exported to CSV. The verdict panel of the Setup tab is built here too, as the tab's
+// other half of the production records.
 #include "ui/form_brn_main.h"
 
-#include <QComboBox>
-#include <QFrame>
+#include "records/server_texts.h"
+#include "ui/database_log_view.h"
+#include "ui/form_message.h"
+#include "ui/form_ok_dialog.h"
+#include "ui/form_placement.h"
+#include "ui/save_dialog_csv.h"
+#include "ui/server_request.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace velt {
 
 void TFormBrnMain::BuildDatabaseTab() {
-    auto* verdict = new QHBoxLayout(sPanel7);
-    verdict->setContentsMargins(12, 4, 12, 4);
-    verdict->addWidget(new QLabel(QStringLiteral("Запись в базу данных"), sPanel7));
-    ComboBoxError = new QComboBox(sPanel7);
-    ComboBoxError->setObjectName("ComboBoxError");
-    ComboBoxError->setEditable(true);
-    verdict->addWidget(ComboBoxError, 1);
-    ButtonToDB = new QPushButton(QStringLiteral("Записать"), sPanel7);
-    ButtonToDB->setObjectName("ButtonToDB");
-    ButtonToDB->setEnabled(false);
-    verdict->addWidget(ButtonToDB);
+    BuildVerdictPanel();
 
     TabSheetDataBase = new QWidget;
     TabSheetDataBase->setObjectName("TabSheetDataBase");
@@ -35,19 +38,75 @@ void TFormBrnMain::BuildDatabaseTab() {
     EditDbSerNum = new QLineEdit(TabSheetDataBase);
     EditDbSerNum->setObjectName("EditDbSerNum");
     strip->addWidget(EditDbSerNum);
-    auto* get = new QPushButton(QStringLiteral("Получить"), TabSheetDataBase);
-    get->setObjectName("ButtonDbGet");
-    strip->addWidget(get);
+    ButtonDbGet = new QPushButton(QStringLiteral("Получить"), TabSheetDataBase);
+    ButtonDbGet->setObjectName("ButtonDbGet");
+    strip->addWidget(ButtonDbGet);
     strip->addStretch(1);
     ListViewDb = new QTreeWidget(TabSheetDataBase);
     ListViewDb->setObjectName("ListViewDb");
-    ListViewDb->setRootIsDecorated(false);
-    ListViewDb->setHeaderLabels({QStringLiteral("Дата"), QStringLiteral("Время"),
-                                 QStringLiteral("Запись"), QStringLiteral("Код"),
-                                 QStringLiteral("Наладчик")});
+    SetupLogView(ListViewDb);
     auto* page = new QVBoxLayout(TabSheetDataBase);
     page->addLayout(strip);
     page->addWidget(ListViewDb, 1);
+
+    PopupMenuDb = new QMenu(this);
+    PopupMenuDb->setObjectName("PopupMenuDb");
+    pmDbCopy = PopupMenuDb->addAction(QStringLiteral("Копировать"));
+    pmDbCopy->setObjectName("pmDbCopy");
+    pmDB2CSV = PopupMenuDb->addAction(QStringLiteral("Экспорт в CSV файл ..."));
+    pmDB2CSV->setObjectName("pmDB2CSV");
+    ListViewDb->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListViewDb, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenuDb->popup(ListViewDb->viewport()->mapToGlobal(at));
+    });
+    connect(ButtonDbGet, &QPushButton::clicked, this, &TFormBrnMain::ButtonDbGetClick);
+    connect(pmDbCopy, &QAction::triggered, this, &TFormBrnMain::pmDbCopyClick);
+    connect(pmDB2CSV, &QAction::triggered, this, &TFormBrnMain::pmDB2CSVClick);
+}
+
+void TFormBrnMain::ButtonDbGetClick() {
+    ListViewDb->clear();
+    DbLogText.clear();
+    ProductionServer server(ReadServerConfig());
+    SERVER_SER_NUM reply;
+    std::vector<std::string> lines;
+    const std::string serial = EditDbSerNum->text().toStdString();
+    if (!RunServerRequest(this, server,
+                          [&] { return server.GetLog(reply, DeviceType, serial, lines); })) {
+        ShowError(this, QString::fromStdString(StatusText(reply)), QStringLiteral("Ошибка"));
+        return;
+    }
+    // Bytes that are not UTF-8 show as replacement characters rather than vanish.
+    QStringList log;
+    for (const std::string& line : lines) {
+        log.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    }
+    DbLogText = LogText(log);
+    ShowServerLog(ListViewDb, log);
+}
+
+void TFormBrnMain::pmDbCopyClick() {
+    CopyTextToClipboard(DbLogText);
+}
+
+void TFormBrnMain::pmDB2CSVClick() {
+    const QString fileName = RunSaveDialogCsv(this);
+    if (fileName.isEmpty()) {
+        return;
+    }
+    const QString path = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+    // An export that did not reach the file is said so rather than left unnoticed.
+    if (!WriteLogCsv(DbLogText, fileName)) {
+        ShowError(this, QStringLiteral("Не удалось записать файл ") + path,
+                  QStringLiteral("Ошибка"));
+        return;
+    }
+    if (AskYesNo(this,
+                 QStringLiteral("Отчет сохранен в виде файла \nдля Microsoft Excel или "
+                                "OpenOffice...\nОткрыть сохраненный файл ?"),
+                 path)) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    }
 }
 
 } // namespace velt

@@ -5,6 +5,7 @@
 #include "link/process_state.h"
 #include "storage/app_folders.h"
 #include "ui/board_text.h"
+#include "ui/fault_texts.h"
 #include "ui/form_about.h"
 #include "ui/form_placement.h"
 #include "ui/form_setup.h"
@@ -148,19 +149,8 @@ void TFormBrnMain::FormCreate() {
     EditDbSerNum->setText(SetupText("DbSerNum", QStringLiteral("1")));
 }
 
-// Keys "0", "1", ... of "ERRORS" up to the first missing one; blank texts are skipped.
 void TFormBrnMain::LoadErrorTexts() {
-    const TFastIniFile* ini = SettingsIni();
-    if (!ini) {
-        return;
-    }
-    for (int n = 0; ini->ValueExists("ERRORS", std::to_string(n)); ++n) {
-        const QString text =
-            TrimControls(ReadIniText("ERRORS", std::to_string(n).c_str(), QString()));
-        if (!text.isEmpty()) {
-            ComboBoxError->addItem(text);
-        }
-    }
+    LoadFaultTexts(ComboBoxError);
 }
 
 void TFormBrnMain::FormShow() {

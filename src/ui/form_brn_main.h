@@ -31,6 +31,7 @@ namespace velt {
 class TArchiveTab;
 class TBrnThread;
 class TFrameParam;
+class TRadioGroup;
 
 // The operator's main window. Its members are defined across files by concern:
 //   form_brn_main.cpp       construction, FormCreate/FormShow/FormClose, menus, debug panel
@@ -40,6 +41,7 @@ class TFrameParam;
 //   answer_dispatch.cpp     DispatchAnswer, HandleBoardLine
 //   setup_tab.cpp           Setup tab rows, header "Установить" buttons
 //   access_gate.cpp         CheckAccess
+//   verdict_panel.cpp       verdict panel of the Setup tab, new serial number (mGetSerNum)
 //   test_tab.cpp, indicator_tab.cpp, gsm_tab.cpp, archive_tabs.cpp, database_tab.cpp:
 //                           the later tabs' controls and the hooks the window calls
 class TFormBrnMain : public QMainWindow, public LinkWindow {
@@ -96,6 +98,16 @@ public:
 
     // ---- access password (access_gate.cpp)
     bool CheckAccess();
+
+    // ---- production records (verdict_panel.cpp, database_tab.cpp)
+    void mGetSerNumClick();
+    void RadioGroupResultClick();
+    // Selects a verdict item (-1: none) and shows the panel for it.
+    void SelectVerdict(int item);
+    void ButtonToDBClick();
+    void ButtonDbGetClick();
+    void pmDbCopyClick();
+    void pmDB2CSVClick();
 
     // ---- Indicator tab (indicator_tab.cpp)
     void SendIndicator(const std::array<uint8_t, 9>& symbols);
@@ -162,6 +174,8 @@ public:
     QFrame* sPanel7 = nullptr;
     QComboBox* ComboBoxError = nullptr;
     QPushButton* ButtonToDB = nullptr;
+    TRadioGroup* RadioGroupResult = nullptr;
+    QLabel* LabelNoError = nullptr;
 
     // Test tab
     QLabel* Image1 = nullptr;
@@ -202,6 +216,12 @@ public:
     // Database tab
     QLineEdit* EditDbSerNum = nullptr;
     QTreeWidget* ListViewDb = nullptr;
+    QPushButton* ButtonDbGet = nullptr;
+    QMenu* PopupMenuDb = nullptr;
+    QAction* pmDbCopy = nullptr;
+    QAction* pmDB2CSV = nullptr;
+    // The last log read from the server, every line ended by CR LF.
+    QString DbLogText;
 
     // ---- window state
     std::unique_ptr<TBrnThread> LinkThread;
@@ -244,6 +264,7 @@ private:
     void BuildGsmTab();
     void BuildArchiveTabs();
     void BuildDatabaseTab();
+    void BuildVerdictPanel();
     void LoadErrorTexts();
     void DockDebugPanel();
 

@@ -99,6 +99,8 @@ void TFormBrnMain::FrameSNButtonWriteClick() {
     }
     QueueCommand("@SN=" + ToBoard(TrimControls(FrameSN->GetText())));
     QueueCommand("@PD=" + std::to_string(BoardTimeNow()));
+    // The new board can be recorded at once.
+    SelectVerdict(0);
 }
 
 void TFormBrnMain::FrameCVButtonWriteClick() {

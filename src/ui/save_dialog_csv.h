@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace velt {
+
+// The save dialog of the CSV exports ("SaveDialogCsv", default extension "csv"): the
+// chosen file's path, empty when the operator cancelled.
+QString RunSaveDialogCsv(QWidget* owner);
+
+} // namespace velt

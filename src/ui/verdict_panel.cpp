@@ -1,0 +1,159 @@
+// The verdict panel of the Setup tab and the new-serial-number menu item: the two
+// workflows that write to the production database.
+#include "ui/form_brn_main.h"
+
+#include "records/server_texts.h"
+#include "storage/int_of_text.h"
+#include "ui/board_text.h"
+#include "ui/fault_texts.h"
+#include "ui/form_message.h"
+#include "ui/form_ok_dialog.h"
+#include "ui/frame_param.h"
+#include "ui/pictures.h"
+#include "ui/radio_group.h"
+#include "ui/server_request.h"
+#include "ui/settings_access.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace velt {
+
+namespace {
+
+const QString GoodBoardText = QStringLiteral("Плата исправна");
+
+// The server took the verdict only with a success status; anything else, a redirect
+// left unfollowed included, is not reported as recorded.
+bool Recorded(bool ok, const SERVER_SER_NUM& reply) {
+    return ok && reply.Code >= 200 && reply.Code < 300;
+}
+
+} // namespace
+
+void TFormBrnMain::BuildVerdictPanel() {
+    auto* title = new QLabel(QStringLiteral("Запись в базу данных"), sPanel7);
+    title->setFont(TahomaFont(16));
+    RadioGroupResult =
+        new TRadioGroup("RadioGroupResult", QStringLiteral("Результат"),
+                        {GoodBoardText, QStringLiteral("Плата неисправна")}, sPanel7);
+
+    auto* textBox = new QGroupBox(QStringLiteral("Текст записи"), sPanel7);
+    textBox->setObjectName("GroupBoxText");
+    LabelNoError = new QLabel(GoodBoardText, textBox);
+    LabelNoError->setObjectName("LabelNoError");
+    ComboBoxError = new QComboBox(textBox);
+    ComboBoxError->setObjectName("ComboBoxError");
+    ComboBoxError->setEditable(true);
+    ComboBoxError->setInsertPolicy(QComboBox::NoInsert);
+    // Both in one cell: only one of them is shown at a time.
+    auto* textLayout = new QGridLayout(textBox);
+    textLayout->addWidget(LabelNoError, 0, 0);
+    textLayout->addWidget(ComboBoxError, 0, 0);
+
+    ButtonToDB = new QPushButton(QStringLiteral("Записать"), sPanel7);
+    ButtonToDB->setObjectName("ButtonToDB");
+
+    auto* row = new QHBoxLayout(sPanel7);
+    row->setContentsMargins(12, 4, 12, 4);
+    row->addWidget(title);
+    row->addWidget(RadioGroupResult);
+    row->addWidget(textBox, 1);
+    row->addWidget(ButtonToDB);
+
+    connect(RadioGroupResult, &TRadioGroup::Click, this, &TFormBrnMain::RadioGroupResultClick);
+    connect(ButtonToDB, &QPushButton::clicked, this, &TFormBrnMain::ButtonToDBClick);
+    connect(mGetSerNum, &QAction::triggered, this, &TFormBrnMain::mGetSerNumClick);
+    SelectVerdict(-1);
+}
+
+void TFormBrnMain::SelectVerdict(int item) {
+    RadioGroupResult->SetItemIndex(item);
+    RadioGroupResultClick();
+}
+
+void TFormBrnMain::RadioGroupResultClick() {
+    const int item = RadioGroupResult->ItemIndex();
+    LabelNoError->setVisible(item == 0);
+    ComboBoxError->setVisible(item == 1);
+    ButtonToDB->setEnabled(item == 0 || item == 1);
+}
+
+void TFormBrnMain::ButtonToDBClick() {
+    if (!CheckAccess()) {
+        return;
+    }
+    const int item = RadioGroupResult->ItemIndex();
+    const std::string fio = SetupText("FIO", QString()).toStdString();
+    const std::string serial = FrameSN->GetText().toStdString();
+    ProductionServer server(ReadServerConfig());
+    SERVER_SER_NUM reply;
+    const auto addLog = [&](int result, const QString& comment) {
+        return Recorded(RunServerRequest(this, server,
+                                         [&] {
+                                             return server.AddLog(reply, DeviceType, serial, result,
+                                                                  fio, comment.toStdString());
+                                         }),
+                        reply);
+    };
+    const QString done = QStringLiteral("Успешно записано в БД !");
+    const QString attention = QStringLiteral("Внимание");
+    const auto showFailure = [&] {
+        ShowError(this, QString::fromStdString(StatusText(reply)), QStringLiteral("Ошибка"));
+    };
+    if (item == 0) {
+        if (addLog(0, GoodBoardText)) {
+            ShowInfo(this, done, attention, 2000);
+            if (SetupBool("AutoDisconnect", true)) {
+                ButtonOffClick();
+            }
+        } else {
+            showFailure();
+        }
+    } else if (item == 1) {
+        const QString text = TrimControls(ComboBoxError->currentText());
+        if (text.isEmpty()) {
+            return;
+        }
+        if (addLog(1, text)) {
+            ShowInfo(this, done, attention, NoAutoClose);
+        } else {
+            showFailure();
+        }
+        // Remembered even when the recording failed: the operator will try it again.
+        RememberFaultText(ComboBoxError, text);
+    } else {
+        return;
+    }
+    SelectVerdict(-1);
+}
+
+void TFormBrnMain::mGetSerNumClick() {
+    if (!CheckAccess()) {
+        return;
+    }
+    if (!AskYesNo(this, QStringLiteral("Действительно получить новый серийный номер адаптера ?"),
+                  QStringLiteral("Внимание"))) {
+        return;
+    }
+    const std::string fio = SetupText("FIO", QString()).toStdString();
+    const int stendNum = SetupInt("StendNum", 1);
+    ProductionServer server(ReadServerConfig());
+    SERVER_SER_NUM reply;
+    if (!RunServerRequest(this, server, [&] { return server.Get(reply, fio, stendNum); })) {
+        ShowError(this, QString::fromStdString(StatusText(reply)), QStringLiteral("Ошибка"));
+        return;
+    }
+    // Only shown here: the operator writes the number to the board with the row's button.
+    SetParam(FrameSN, QString::number(IntOfText(reply.Text)));
+    FrameSN->ButtonWrite->show();
+}
+
+} // namespace velt

@@ -1,0 +1,400 @@
+// The production records on the window against a prodserver started here: recording
+// the verdict, the remembered fault texts, the new serial number and the board's log.
+#include <gtest/gtest.h>
+
+#include "board/board_simulator.h"
+#include "gui_fixture.h"
+#include "link/brn_thread.h"
+#include "prodserver_process.h"
+#include "production_db.h"
+#include "records/https_post.h"
+#include "records/server_log.h"
+#include "records/server_ser_num.h"
+#include "ui/database_log_view.h"
+#include "ui/fault_texts.h"
+#include "ui/form_message.h"
+#include "ui/form_ok_dialog.h"
+#include "ui/frame_param.h"
+#include "ui/radio_group.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <cstdio>
+
+namespace velt {
+namespace {
+
+using test::ProdServerProcess;
+
+constexpr int WaitMs = 10000;
+
+// What a modal dialog showed.
+struct Shown {
+    QString Caption;
+    QString Text;
+    uint32_t TimeLeft = 0; // message boxes only
+};
+
+// While it lives, answers every modal dialog and records what each showed: message
+// boxes are closed, questions answered by `yes`, file dialogs given `file`.
+class ModalScript {
+public:
+    explicit ModalScript(bool yes = false, QString file = {}) : Yes(yes), File(std::move(file)) {
+        Timer.setInterval(2);
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                Answer(dialog);
+            }
+        });
+        Timer.start();
+    }
+    std::vector<Shown> Seen;
+
+private:
+    void Answer(QDialog* dialog) {
+        Shown shown{dialog->windowTitle(), {}, 0};
+        if (auto* box = qobject_cast<TFormMessage*>(dialog)) {
+            shown.Text = box->Panel1->text();
+            shown.TimeLeft = box->TimeLeft;
+            Seen.push_back(shown);
+            box->sBitBtn->click();
+        } else if (auto* question = qobject_cast<TFormOkDialog*>(dialog)) {
+            shown.Text = question->sPanel1->text();
+            Seen.push_back(shown);
+            (Yes ? question->sBitBtnOk : question->sBitBtnCancel)->click();
+        } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+            shown.Text = files->objectName();
+            Seen.push_back(shown);
+            files->selectFile(File);
+            static_cast<QDialog*>(files)->accept();
+        }
+    }
+    bool Yes;
+    QString File;
+    QTimer Timer;
+};
+
+// Each test has its own prodserver, database and request trace; the window trusts the
+// server's certificate through "ServerCaFile".
+class RecordsWindow : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Certs = new TempFolder;
+        ASSERT_TRUE(test::MakeTestCert(Certs->Path(), "server"));
+    }
+    static void TearDownTestSuite() { delete Certs; }
+
+    std::string DbFile() const { return Work.File("production.db"); }
+
+    void StartServer() {
+        ASSERT_TRUE(
+            Server.Start({"--cert", Certs->File("server.crt"), "--key", Certs->File("server.key"),
+                          "--db", DbFile(), "--trace", Work.File("trace")}));
+    }
+
+    // The window with the server's settings and `setup` in "SETUP"; with `board`, a
+    // simulated board on the bench, else a link that ends at once.
+    void Open(const std::string& setup, bool board = false, const std::string& more = "") {
+        std::string ini = "[SETUP]\nServerUrl=" + Server.Url() +
+                          "\nServerCaFile=" + Certs->File("server.crt") + "\n" + setup;
+        if (board) {
+            BoardOptions options;
+            options.IdleTimeoutS = 0;
+            Board = std::make_unique<BoardSimulator>(options);
+            std::string error;
+            ASSERT_TRUE(Board->ListenTcp(0, &error)) << error;
+            ini += "UseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(Board->Port()) + "\n";
+        } else {
+            ini += "ComDevice=/nonexistent/ttyVELT\n";
+        }
+        Folder = std::make_unique<TempDataFolder>(ini + more);
+        Window = std::make_unique<TFormBrnMain>();
+        Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    }
+
+    // The forms that reached the server, in order.
+    std::vector<std::string> Trace() const {
+        std::vector<std::string> forms;
+        for (const std::string& line : SplitReplyLines(ReadWholeFile(Work.File("trace")))) {
+            forms.push_back(line.substr(line.find(' ', 5) + 1));
+        }
+        return forms;
+    }
+
+    void PickVerdict(int item) {
+        QTest::mouseClick(Child<QRadioButton>(Window.get(), item == 0 ? "RadioGroupResultItem0"
+                                                                      : "RadioGroupResultItem1"),
+                          Qt::LeftButton);
+    }
+    // The verdict panel as the operator sees it: item, label, combo box, button.
+    std::tuple<int, bool, bool, bool> Panel() const {
+        return {Window->RadioGroupResult->ItemIndex(), Window->LabelNoError->isVisible(),
+                Window->ComboBoxError->isVisible(), Window->ButtonToDB->isEnabled()};
+    }
+
+    static TempFolder* Certs;
+    TempFolder Work;
+    ProdServerProcess Server;
+    std::unique_ptr<BoardSimulator> Board;
+    std::unique_ptr<TempDataFolder> Folder;
+    std::unique_ptr<TFormBrnMain> Window;
+};
+TempFolder* RecordsWindow::Certs = nullptr;
+
+const auto NoVerdict = std::make_tuple(-1, false, false, false);
+
+std::string AddLogForm(const std::string& serial, const std::string& comment, int result,
+                       const std::string& fio) {
+    return EncodeForm({{"cmd", "addlog"},
+                       {"devtype", "VELT"},
+                       {"serial", serial},
+                       {"comment", comment},
+                       {"result", std::to_string(result)},
+                       {"fio", fio}});
+}
+
+TEST_F(RecordsWindow, GoodBoardIsRecordedAndReleasedOnlyWithAutoDisconnect) {
+    for (const bool autoDisconnect : {true, false}) {
+        SCOPED_TRACE(autoDisconnect ? "AutoDisconnect=1" : "AutoDisconnect=0");
+        std::remove(Work.File("trace").c_str());
+        StartServer();
+        Open(std::string("FIO=Петров П.П.\nAutoDisconnect=") + (autoDisconnect ? "1" : "0") + "\n",
+             true);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Window->Worker()->Ready && !Window->FrameSN->GetText().isEmpty(); },
+            WaitMs));
+        EXPECT_EQ(Panel(), NoVerdict);
+        PickVerdict(0);
+        EXPECT_EQ(Panel(), std::make_tuple(0, true, false, true));
+
+        ModalScript boxes;
+        Window->ButtonToDB->click();
+        ASSERT_EQ(boxes.Seen.size(), 1u);
+        EXPECT_EQ(boxes.Seen[0].Caption, "Внимание");
+        EXPECT_EQ(boxes.Seen[0].Text, "Успешно записано в БД !");
+        EXPECT_EQ(boxes.Seen[0].TimeLeft, 2000u);
+        EXPECT_EQ(Trace(), std::vector<std::string>{
+                               AddLogForm("10250001", "Плата исправна", 0, "Петров П.П.")});
+        EXPECT_EQ(Panel(), NoVerdict);
+        // "@EX=1" takes the board out of test mode; without the setting it stays there.
+        const auto mode = [&] { return Board->Command("status").substr(0, 14); };
+        if (autoDisconnect) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return mode() == "mode announcin"; }, WaitMs));
+        } else {
+            QTest::qWait(300);
+            EXPECT_EQ(mode(), "mode test, sta");
+        }
+        Window.reset();
+        Board.reset();
+        Server.Stop();
+    }
+}
+
+TEST_F(RecordsWindow, FaultyBoardWithoutTextSendsNothing) {
+    StartServer();
+    Open("");
+    Window->FrameSN->Edit1->setText("10250001");
+    PickVerdict(1);
+    EXPECT_EQ(Panel(), std::make_tuple(1, false, true, true));
+    Window->ComboBoxError->setEditText(" \t ");
+    Window->ButtonToDB->click();
+    EXPECT_TRUE(Trace().empty());
+    EXPECT_EQ(Panel(), std::make_tuple(1, false, true, true));
+    EXPECT_EQ(Window->ComboBoxError->count(), 0);
+}
+
+TEST_F(RecordsWindow, FaultTextsKeepTheNewestThirty) {
+    std::string errors = "[ERRORS]\n";
+    for (int n = 0; n < FaultTextsMax; ++n) {
+        errors += std::to_string(n) + "=Ошибка " + std::to_string(n) + "\n";
+    }
+    StartServer();
+    Open("FIO=Оператор\n", false, errors);
+    ASSERT_EQ(Window->ComboBoxError->count(), FaultTextsMax);
+
+    // The text is remembered once, whatever its letter case the second time.
+    for (const char* typed : {"  Нет связи с GSM\r\n", "нет СВЯЗИ с gsm"}) {
+        // Set each time: the window clears the row while no board is on the bench.
+        Window->FrameSN->Edit1->setText("10250001");
+        PickVerdict(1);
+        Window->ComboBoxError->setEditText(QString::fromUtf8(typed));
+        ModalScript boxes;
+        Window->ButtonToDB->click();
+        ASSERT_EQ(boxes.Seen.size(), 1u) << typed;
+        EXPECT_EQ(boxes.Seen[0].Text, "Успешно записано в БД !");
+        EXPECT_EQ(boxes.Seen[0].TimeLeft, NoAutoClose);
+        EXPECT_EQ(Panel(), NoVerdict);
+    }
+    EXPECT_EQ(Trace(),
+              (std::vector<std::string>{AddLogForm("10250001", "Нет связи с GSM", 1, "Оператор"),
+                                        AddLogForm("10250001", "нет СВЯЗИ с gsm", 1, "Оператор")}));
+    ASSERT_EQ(Window->ComboBoxError->count(), FaultTextsMax);
+    EXPECT_EQ(Window->ComboBoxError->itemText(0), "Нет связи с GSM");
+    EXPECT_EQ(Window->ComboBoxError->itemText(1), "Ошибка 0");
+    EXPECT_EQ(Window->ComboBoxError->itemText(29), "Ошибка 28");
+
+    // The section was rewritten in list order; the store writes it at close.
+    Window.reset();
+    const std::string ini = Folder->IniText();
+    EXPECT_NE(ini.find("[ERRORS]\r\n0=Нет связи с GSM\r\n1=Ошибка 0\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("29=Ошибка 28\r\n"), std::string::npos);
+    EXPECT_EQ(ini.find("Ошибка 29"), std::string::npos) << ini;
+}
+
+// A verdict is reported recorded only when the server took it; a faulty board's text
+// is remembered all the same.
+TEST_F(RecordsWindow, VerdictNotTakenIsReportedAsAnError) {
+    struct Case {
+        const char* Name;
+        std::string Setup;
+        bool StopServer;
+        const char* Status;
+    } cases[] = {
+        {"server gone", "", true, "Ошибка -1"},
+        {"wrong password", "ServerPassword=wrong\n", false, "Ошибка 401"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartServer();
+        Open(c.Setup);
+        if (c.StopServer) {
+            Server.Stop();
+        }
+        for (int item : {0, 1}) {
+            Window->FrameSN->Edit1->setText("10250001");
+            PickVerdict(item);
+            Window->ComboBoxError->setEditText("Батарея");
+            ModalScript boxes;
+            Window->ButtonToDB->click();
+            ASSERT_EQ(boxes.Seen.size(), 2u);
+            EXPECT_TRUE(boxes.Seen[0].Text.startsWith("Ошибка:\n\""))
+                << boxes.Seen[0].Text.toStdString();
+            EXPECT_EQ(boxes.Seen[1].Caption, "Ошибка");
+            EXPECT_EQ(boxes.Seen[1].Text, c.Status);
+            EXPECT_EQ(Panel(), NoVerdict);
+        }
+        EXPECT_EQ(Window->ComboBoxError->itemText(0), "Батарея");
+        Window.reset();
+        Server.Stop();
+    }
+}
+
+TEST_F(RecordsWindow, NewSerialNumberIsShownForTheOperatorToWrite) {
+    StartServer();
+    Open("FIO=Оператор\nStendNum=7\n");
+    {
+        ModalScript no(false);
+        Window->mGetSerNumClick();
+        ASSERT_EQ(no.Seen.size(), 1u);
+        EXPECT_EQ(no.Seen[0].Caption, "Внимание");
+        EXPECT_EQ(no.Seen[0].Text, "Действительно получить новый серийный номер адаптера ?");
+    }
+    EXPECT_TRUE(Trace().empty());
+
+    ModalScript yes(true);
+    Window->mGetSerNumClick();
+    EXPECT_EQ(
+        Trace(),
+        std::vector<std::string>{EncodeForm(
+            {{"cmd", "get"}, {"devtype", "VELT"}, {"testdevice", "7"}, {"fio", "Оператор"}})});
+    EXPECT_EQ(Window->FrameSN->GetText(), "83700001");
+    EXPECT_TRUE(Window->FrameSN->ButtonWrite->isVisible());
+    EXPECT_FALSE(Window->mGetSerNum->isEnabled());
+
+    // Writing the number to the board makes the board ready to be recorded.
+    Window->FrameSN->ButtonWrite->click();
+    EXPECT_EQ(Panel(), std::make_tuple(0, true, false, true));
+    EXPECT_EQ(Trace().size(), 1u);
+}
+
+TEST_F(RecordsWindow, BoardLogIsListedCopiedAndExported) {
+    {
+        ProductionDb db;
+        ASSERT_TRUE(db.Open(DbFile()));
+        ASSERT_TRUE(db.AddLog("83700042", "12.03.2024 10:15", "Плата исправна", 0, "Оператор"));
+        ASSERT_TRUE(db.AddLog("83700042", "13.03.2024 11:20", "Нет связи с GSM", 5, "Иванов"));
+    }
+    StartServer();
+    Open("");
+    Window->EditDbSerNum->setText("83700042");
+    Window->ButtonDbGet->click();
+
+    const std::vector<std::vector<QString>> rows = {
+        {"1.", "12.03.2024", "10:15", "Плата исправна", "Оператор", "0"},
+        {"2.", "13.03.2024", "11:20", "Нет связи с GSM", "Иванов", "1"}};
+    const char* images[] = {"opts_16", "alert_16x16"};
+    ASSERT_EQ(Window->ListViewDb->topLevelItemCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QTreeWidgetItem* item = Window->ListViewDb->topLevelItem(i);
+        for (int column = 0; column < 6; ++column) {
+            EXPECT_EQ(item->text(column), rows[i][column]) << i << "," << column;
+        }
+        EXPECT_STREQ(LogImageNames[item->data(0, LogImageRole).toInt()], images[i]);
+        EXPECT_FALSE(item->icon(0).isNull());
+    }
+
+    const QString log = "12.03.2024 10:15\tПлата исправна\t0\tОператор\r\n"
+                        "13.03.2024 11:20\tНет связи с GSM\t5\tИванов\r\n";
+    Window->pmDbCopy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), log);
+
+    const QString csvFile = QString::fromStdString(Work.File("log.csv"));
+    ModalScript dialogs(false, csvFile);
+    Window->pmDB2CSV->trigger();
+    ASSERT_EQ(dialogs.Seen.size(), 2u);
+    EXPECT_EQ(dialogs.Seen[0].Text, "SaveDialogCsv");
+    EXPECT_EQ(dialogs.Seen[1].Caption, csvFile);
+    EXPECT_EQ(dialogs.Seen[1].Text, "Отчет сохранен в виде файла \nдля Microsoft Excel или "
+                                    "OpenOffice...\nОткрыть сохраненный файл ?");
+    EXPECT_EQ(ReadWholeFile(Work.File("log.csv")),
+              "N;Date;Time;Text;Name;Code;\r\n"
+              "1;12.03.2024;10:15;Плата исправна;Оператор;0;\r\n"
+              "2;13.03.2024;11:20;Нет связи с GSM;Иванов;5;\r\n");
+}
+
+// A failed read leaves nothing behind: the list and the text are empty, the export
+// holds the header alone.
+TEST_F(RecordsWindow, FailedLogReadLeavesAnEmptyLog) {
+    {
+        ProductionDb db;
+        ASSERT_TRUE(db.Open(DbFile()));
+        ASSERT_TRUE(db.AddLog("83700042", "12.03.2024 10:15", "Плата исправна", 0, "Оператор"));
+    }
+    StartServer();
+    Open("");
+    Window->EditDbSerNum->setText("83700042");
+    Window->ButtonDbGet->click();
+    ASSERT_EQ(Window->ListViewDb->topLevelItemCount(), 1);
+
+    Server.Stop();
+    ModalScript boxes;
+    Window->ButtonDbGet->click();
+    ASSERT_EQ(boxes.Seen.size(), 2u);
+    EXPECT_EQ(boxes.Seen[1].Text, "Ошибка -1");
+    EXPECT_EQ(Window->ListViewDb->topLevelItemCount(), 0);
+    Window->pmDbCopy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "");
+
+    const QString csvFile = QString::fromStdString(Work.File("empty.csv"));
+    ModalScript dialogs(false, csvFile);
+    Window->pmDB2CSV->trigger();
+    EXPECT_EQ(ReadWholeFile(Work.File("empty.csv")), "N;Date;Time;Text;Name;Code;\r\n");
+
+    // A file that cannot be made is not taken for saved.
+    EXPECT_FALSE(WriteLogCsv(QString(), QString::fromStdString(Work.File("no/such/x.csv"))));
+}
+
+} // namespace
+} // namespace velt
