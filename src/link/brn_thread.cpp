@@ -104,6 +104,8 @@ void TBrnThread::SyncStatusText(const std::string& utf8Text) {
 }
 
 void TBrnThread::AddDebugLine(const std::string& cp1251Line) {
+    if (!DebugLinesWanted)
+        return;
     Synchronise([cp1251Line](LinkWindow& w) { w.SyncDebugLine(cp1251Line); });
 }
 

@@ -76,6 +76,9 @@ public:
     std::atomic<int32_t> FailureCount{0};
     std::atomic<bool> RehandshakeRequest{false};
     std::atomic<bool> GsmAbortRequest{false};
+    // Cleared by the window while its debug list is hidden: the lines would be dropped
+    // there anyway, and each costs the worker a round trip to the UI thread.
+    std::atomic<bool> DebugLinesWanted{true};
     TASK_LIST Tasks;
 
     static constexpr uint8_t LineCapacity = 255;

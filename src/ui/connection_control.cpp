@@ -42,6 +42,7 @@ void TFormBrnMain::StartLink() {
     LinkThread = std::make_unique<TBrnThread>(
         *this, post, useTcp ? static_cast<uint16_t>(port) : uint16_t{0},
         useTcp ? address.toStdString() : std::string(), timeout, device);
+    LinkThread->DebugLinesWanted = !PanelDebug->isHidden();
     LinkThread->Start();
 }
 

@@ -224,6 +224,9 @@ void TFormBrnMain::mPanelDebugClick() {
     // The action has toggled its own check mark already.
     const bool visible = mPanelDebug->isChecked();
     PanelDebug->setVisible(visible);
+    if (LinkThread) {
+        LinkThread->DebugLinesWanted = visible;
+    }
     WriteIniBool(SetupSection, "PanelDebug", visible);
     if (visible) {
         DockDebugPanel();
