@@ -3,10 +3,10 @@
 #include "archive/archive_format.h"
 #include "ui/form_message.h"
 #include "ui/pictures.h"
+#include "ui/save_dialog_csv.h"
 
 #include <QAction>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -221,16 +221,10 @@ void TArchiveTab::ShowReadProgress() {
 }
 
 void TArchiveTab::pmCsvClick() {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("SaveDialogCsv"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.setNameFilters({QStringLiteral("Файлы CSV (*.csv)"), QStringLiteral("Все файлы (*)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const QString fileName = RunSaveDialogCsv(this);
+    if (fileName.isEmpty()) {
         return;
     }
-    const QString fileName = dialog.selectedFiles().constFirst();
     // The operator must know when the archive did not reach the file.
     if (!Archive.ExportCsv(QFile::encodeName(fileName).toStdString())) {
         ShowError(this, QStringLiteral("Не удалось записать файл ") + fileName,
