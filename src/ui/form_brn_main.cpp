@@ -270,6 +270,12 @@ void TFormBrnMain::OnTabChanged(int index) {
     const QWidget* page = PageControl1->widget(index);
     if (page == TabSheetSetup) {
         TabSheetSetupShow();
+    } else if (page == TabSheetTest) {
+        TabSheetTestShow();
+    } else if (page == TabSheetInd) {
+        TabSheetIndShow();
+    } else if (page == TabSheetGsm) {
+        TabSheetGsmShow();
     }
     if (page == TabSheetDA) {
         TabSheetDAShow();

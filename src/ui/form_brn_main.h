@@ -30,6 +30,7 @@ namespace velt {
 
 class TArchiveTab;
 class TBrnThread;
+class TFrameInd;
 class TFrameParam;
 class TRadioGroup;
 
@@ -109,8 +110,31 @@ public:
     void pmDbCopyClick();
     void pmDB2CSVClick();
 
+    // ---- Test tab (test_tab.cpp)
+    void TabSheetTestShow();
+    void ButtonGsmClick();
+    void ImageSerNumRedClick();
+    void ImageTmpRedClick();
+    void ImageVolumeRedClick();
+    void ImageLinkRedClick();
+    void pmIon0Click(QAction* item);
+    void pmCopyTextClick();
+
     // ---- Indicator tab (indicator_tab.cpp)
     void SendIndicator(const std::array<uint8_t, 9>& symbols);
+    void StepIndicatorRun();
+    void TabSheetIndShow();
+    void ButtonAllSegClick();
+    void ButtonSegNoneClick();
+    void ButtonVertSegClick();
+    void ButtonHorSegClick();
+    void ButtonRuSegClick();
+    void ButtonRunSymClick();
+
+    // ---- GSM tab (gsm_tab.cpp)
+    void TabSheetGsmShow();
+    void ButtonGsmStartClick();
+    void ButtonGsmStopClick();
 
     // ---- the worker's synchronised calls, run on the UI thread (connection_control.cpp)
     void SyncStatusText(const std::string& text) override;
@@ -194,12 +218,23 @@ public:
     QToolButton* ButtonGsm = nullptr;
     QLabel* LabelGsm = nullptr;
     QLabel* LabelOk = nullptr;
+    QMenu* PopupMenuTest = nullptr;
+    QMenu* pmIon = nullptr;
+    QAction *pmIon0 = nullptr, *pmIon1 = nullptr, *pmIon2 = nullptr, *pmIon3 = nullptr,
+            *pmIon4 = nullptr, *pmIon5 = nullptr;
+    QMenu* PopupMenuCopyText = nullptr;
+    QAction* pmCopyText = nullptr;
 
     // Indicator tab
+    TFrameInd* FrameInd1 = nullptr;
     CheckPictures ImageAllSeg, ImageSegNone;
+    QPushButton *ButtonAllSeg = nullptr, *ButtonSegNone = nullptr, *ButtonVertSeg = nullptr,
+                *ButtonHorSeg = nullptr, *ButtonRuSeg = nullptr, *ButtonRunSym = nullptr;
 
     // GSM tab
     CheckPictures ImageGLev;
+    QPushButton* ButtonGsmStart = nullptr;
+    QPushButton* ButtonGsmStop = nullptr;
     QListWidget* ListBoxGsm = nullptr;
     QLabel* LabelGsmResult = nullptr;
     QLineEdit* EditGsmMin = nullptr;
@@ -268,14 +303,12 @@ private:
     void LoadErrorTexts();
     void DockDebugPanel();
 
-    // Test tab hooks (test_tab.cpp); the Test tab's own work fills them in.
+    // Test tab hooks called by the dispatcher and the timer (test_tab.cpp)
     bool DispatchTestAnswer(const std::string& key, const std::string& value);
     void TestVolumeAnswer(const std::string& value);
     void TestMeterSerialAnswer(const std::string& value);
     void TestIonModeAnswer(const std::string& value);
     void TestTabTimerStep();
-    // Indicator tab hook (indicator_tab.cpp)
-    void StepIndicatorRun();
     // Archive hooks (archive_tabs.cpp)
     void ArchiveCountAnswer(bool daily, const std::string& value);
     void ArchiveRecordAnswer(bool daily, const std::string& line);

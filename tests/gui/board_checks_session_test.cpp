@@ -1,0 +1,295 @@
+// The board checks against the simulated board on a loopback TCP port, in real time: the
+// Test tab's eight checks with the bench operator's actions, the verdict, and the GSM
+// tab's measurement. Each wait ends as soon as its condition holds.
+//
+// With VELT_SCREENSHOTS=<folder> the passing run also saves test_tab.png and
+// indicator_tab.png there (the pictures in docs/).
+#include <gtest/gtest.h>
+
+#include "board/board_simulator.h"
+#include "gui_fixture.h"
+#include "link/brn_thread.h"
+#include "ui/frame_ind.h"
+#include "ui/frame_param.h"
+#include "ui/indicator_patterns.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <cstdlib>
+
+namespace velt {
+namespace {
+
+constexpr int WaitMs = 30000;
+
+BoardOptions Bench(void (*change)(BoardOptions&) = nullptr) {
+    BoardOptions options;
+    options.IdleTimeoutS = 0;
+    options.RegDelayS = 1;
+    if (change) {
+        change(options);
+    }
+    return options;
+}
+
+struct NamedCheck {
+    const char* Name;
+    CheckPictures TFormBrnMain::*Pictures;
+};
+const NamedCheck EightChecks[] = {
+    {"GSM", &TFormBrnMain::ImageGsm},         {"magnet", &TFormBrnMain::ImageBtn},
+    {"volume", &TFormBrnMain::ImageVolume},   {"serial", &TFormBrnMain::ImageSerNum},
+    {"temperature", &TFormBrnMain::ImageTmp}, {"battery", &TFormBrnMain::ImageBat},
+    {"SIM", &TFormBrnMain::ImageSim},         {"ionistors", &TFormBrnMain::ImageIon},
+};
+
+class BoardChecks : public testing::Test {
+protected:
+    explicit BoardChecks(BoardOptions options = Bench()) : Board(options) {
+        std::string error;
+        EXPECT_TRUE(Board.ListenTcp(0, &error)) << error;
+        Folder = std::make_unique<TempDataFolder>(
+            "[SETUP]\nUseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(Board.Port()) +
+            "\nPanelDebug=1\n");
+        Window = std::make_unique<TFormBrnMain>();
+        Window->show();
+    }
+
+    // The timer runs as it does for the operator; besides, the waits tick it every 100 ms,
+    // so that the GSM modem check's nine-tick power-up does not cost 4.5 s of the test.
+    bool WaitFor(const std::function<bool()>& condition, int ms = WaitMs) {
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        return QTest::qWaitFor(
+            [&] {
+                if (sinceTick.elapsed() >= 100 && Window->Worker() && Window->Worker()->Ready &&
+                    Window->PageControl1->currentWidget() == Window->TabSheetTest) {
+                    sinceTick.restart();
+                    Window->Timer1Timer();
+                }
+                RecordGreens();
+                return condition();
+            },
+            ms);
+    }
+    // A few more polls of the board, whatever they bring.
+    void Poll(int ms) {
+        WaitFor([] { return false; }, ms);
+    }
+    bool Online() {
+        return QTest::qWaitFor(
+            [this] { return Window->Worker()->Ready && !Window->FrameSP->GetText().isEmpty(); },
+            WaitMs);
+    }
+    bool DebugHas(const QString& line) const {
+        return !Window->ListBoxDebug->findItems(line, Qt::MatchExactly).isEmpty();
+    }
+    bool Green(const char* name) const {
+        for (const NamedCheck& check : EightChecks) {
+            if (std::string(check.Name) == name) {
+                return (Window.get()->*check.Pictures).IsGreen();
+            }
+        }
+        ADD_FAILURE() << "no check " << name;
+        return false;
+    }
+    // The checks in the order they turned green.
+    void RecordGreens() {
+        for (const NamedCheck& check : EightChecks) {
+            if ((Window.get()->*check.Pictures).IsGreen() &&
+                std::find(Greens.begin(), Greens.end(), check.Name) == Greens.end()) {
+                Greens.push_back(check.Name);
+            }
+        }
+    }
+    void OpenTestTab() {
+        Window->PageControl1->setCurrentWidget(Window->TabSheetTest);
+        ASSERT_TRUE(WaitFor([&] { return Window->StatusCount > 0; }));
+        Greens.clear();
+    }
+    // Shown, though its tab may be out of sight by now.
+    bool Verdict() const { return !Window->LabelOk->isHidden(); }
+
+    void SaveScreenshot(const char* file) {
+        const char* folder = std::getenv("VELT_SCREENSHOTS");
+        if (!folder) {
+            return;
+        }
+        if (Window->PanelDebug->isVisible()) {
+            Window->mPanelDebug->trigger(); // the tabs' own width, as the operator sees them
+        }
+        QTest::qWait(50);
+        EXPECT_TRUE(Window->grab().save(QDir(folder).filePath(file)));
+    }
+
+    BoardSimulator Board;
+    std::unique_ptr<TempDataFolder> Folder;
+    std::unique_ptr<TFormBrnMain> Window;
+    std::vector<std::string> Greens;
+};
+
+TEST_F(BoardChecks, EightChecksPassOneByOneAndTheIndicatorTabOpens) {
+    ASSERT_TRUE(Online());
+    OpenTestTab();
+    TFormBrnMain& w = *Window;
+    // The first status is the baseline: the sensors pass only when the operator moves them.
+    EXPECT_FALSE(Green("magnet"));
+    EXPECT_FALSE(Green("SIM"));
+    Board.Command("magnet on");
+    ASSERT_TRUE(WaitFor([&] { return Green("magnet"); }));
+    Board.Command("magnet off");
+    Board.Command("sim out");
+    ASSERT_TRUE(WaitFor([&] { return Green("SIM"); }));
+    Board.Command("sim in");
+
+    ASSERT_TRUE(WaitFor([&] { return Verdict(); }))
+        << testing::PrintToString(Greens) << ", pending " << w.PendingChecks;
+    EXPECT_EQ(Greens.size(), 8u) << testing::PrintToString(Greens);
+    EXPECT_EQ(Greens.back(), "GSM"); // it starts by itself once the other seven have passed
+    EXPECT_EQ(w.LabelOk->text(), "Плата ИСПРАВНА");
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheetInd);
+    EXPECT_TRUE(w.ImageAllSeg.IsGreen());
+    EXPECT_TRUE(w.ImageLink.IsGreen());
+    EXPECT_EQ(w.PendingChecks, 0u);
+    EXPECT_EQ(w.LabelVeltSerNum->text(), "S/N: 00481273");
+    EXPECT_EQ(w.LabelTemperature->text(), "T: 21.5 °C");
+    EXPECT_EQ(w.LabelVeltVolume->text(), "V: 15320 л");
+    EXPECT_EQ(w.LabelVelt->text(), "15320");
+    EXPECT_EQ(w.LabelBattery->text(), "U: 3.60 В");
+    EXPECT_EQ(w.LabelIon->text(), "U: 1.80 В");
+    EXPECT_EQ(w.LabelGsm->text(), "SIMGT20 R2.05");
+    EXPECT_TRUE(w.PanelProgress->isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DebugHas("<@ID=FFFFFFFFFFFFFFFFFF"); }, WaitMs));
+    // The modem was switched off after its answer.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Board.Command("status").find("modem off") != std::string::npos; }, WaitMs));
+
+    SaveScreenshot("indicator_tab.png");
+    w.PageControl1->setCurrentWidget(w.TabSheetTest);
+    SaveScreenshot("test_tab.png");
+}
+
+TEST_F(BoardChecks, TabsPutTheirPatternsOnTheLcd) {
+    ASSERT_TRUE(Online());
+    Window->PageControl1->setCurrentWidget(Window->TabSheetTest);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DebugHas("<@ID=0057675FFF00005F6D"); }, WaitMs));
+    Window->PageControl1->setCurrentWidget(Window->TabSheetGsm);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DebugHas("<@ID=0057675FFF00005F79"); }, WaitMs));
+    // The picture keeps what it showed; the tab patterns go to the board only.
+    EXPECT_EQ(Window->FrameInd1->Pattern(), AllSegmentsPattern());
+    Window->PageControl1->setCurrentWidget(Window->TabSheetInd);
+    Window->ButtonSegNone->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DebugHas("<@ID=000000000000000000"); }, WaitMs));
+    EXPECT_NE(Board.Command("lcd"), "");
+}
+
+TEST_F(BoardChecks, LowBatteryStaysRedAndNoVerdict) {
+    Board.Command("battery 3400");
+    ASSERT_TRUE(Online());
+    OpenTestTab();
+    Board.Command("magnet on");
+    Board.Command("sim out");
+    ASSERT_TRUE(WaitFor([&] { return Green("magnet") && Green("SIM") && Green("ionistors"); }));
+    Board.Command("sim in");
+    // The GSM modem check is left to the operator while the battery is pending.
+    ASSERT_TRUE(WaitFor([&] { return Window->ImageLink.IsGreen(); }));
+    Window->ButtonGsm->click();
+    ASSERT_TRUE(WaitFor([&] { return Green("GSM"); }));
+    Poll(1500);
+    EXPECT_EQ(Greens.size(), 7u) << testing::PrintToString(Greens);
+    EXPECT_FALSE(Green("battery"));
+    EXPECT_EQ(Window->LabelBattery->text(), "U: 3.40 В");
+    EXPECT_FALSE(Verdict());
+    EXPECT_EQ(Window->PageControl1->currentWidget(), Window->TabSheetTest);
+}
+
+class BoardWithoutSim : public BoardChecks {
+protected:
+    BoardWithoutSim() : BoardChecks(Bench([](BoardOptions& o) { o.NoSim = true; })) {}
+};
+
+TEST_F(BoardWithoutSim, SimCheckStaysRedAndNoVerdict) {
+    ASSERT_TRUE(Online());
+    OpenTestTab();
+    Board.Command("magnet on");
+    ASSERT_TRUE(WaitFor([&] { return Green("magnet") && Window->ImageLink.IsGreen(); }));
+    Window->ButtonGsm->click();
+    ASSERT_TRUE(WaitFor([&] { return Green("GSM"); }));
+    Poll(1500);
+    EXPECT_EQ(Greens.size(), 7u) << testing::PrintToString(Greens);
+    EXPECT_FALSE(Green("SIM"));
+    EXPECT_FALSE(Window->ShapeSim->styleSheet().contains("#00ff00"));
+    EXPECT_FALSE(Verdict());
+}
+
+// The demo's board: the simulator moves the magnet and the SIM card by itself.
+class AutoOperatorBoard : public BoardChecks {
+protected:
+    AutoOperatorBoard() : BoardChecks(Bench([](BoardOptions& o) { o.AutoOperator = true; })) {}
+};
+
+TEST_F(AutoOperatorBoard, ReachesTheVerdictUnattended) {
+    ASSERT_TRUE(Online());
+    OpenTestTab();
+    EXPECT_TRUE(WaitFor([&] { return Verdict(); })) << testing::PrintToString(Greens);
+    EXPECT_EQ(Window->PageControl1->currentWidget(), Window->TabSheetInd);
+}
+
+TEST_F(BoardChecks, GsmTabMeasuresTheLevelAndJudgesIt) {
+    ASSERT_TRUE(Online());
+    TFormBrnMain& w = *Window;
+    w.PageControl1->setCurrentWidget(w.TabSheetGsm);
+    EXPECT_EQ(w.EditGsmMin->text(), "1");
+    EXPECT_EQ(w.EditGsmMax->text(), "32");
+    w.ButtonGsmStart->click();
+    EXPECT_FALSE(w.ButtonGsmStart->isEnabled());
+    EXPECT_TRUE(w.ButtonGsmStop->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ButtonGsmStart->isEnabled(); }, WaitMs));
+    QStringList lines;
+    for (int i = 0; i < w.ListBoxGsm->count(); ++i) {
+        lines << w.ListBoxGsm->item(i)->text();
+    }
+    const std::string shown = lines.join('|').toStdString();
+    EXPECT_EQ(lines.first(), "Включение GSM модема ...") << shown;
+    EXPECT_TRUE(lines.contains("ATE0I\\r\\r\\nSIMGT20 R2.05\\r\\n\\r\\nOK\\r\\n")) << shown;
+    EXPECT_TRUE(lines.contains("\\r\\n+CSQ: 17,99\\r\\n\\r\\nOK\\r\\n")) << shown;
+    EXPECT_EQ(lines.last(), "Уровень сигнала: 17") << shown;
+    EXPECT_FALSE(lines.join(QString()).contains('\r')) << shown;
+    EXPECT_EQ(w.LabelGsmResult->text(), "17  OK");
+    EXPECT_TRUE(w.ImageGLev.IsGreen());
+    EXPECT_FALSE(w.ButtonGsmStop->isEnabled());
+}
+
+TEST_F(BoardChecks, StopEndsARunningMeasurementWithoutAResult) {
+    ASSERT_TRUE(Online());
+    TFormBrnMain& w = *Window;
+    w.PageControl1->setCurrentWidget(w.TabSheetGsm);
+    w.ButtonGsmStart->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Worker()->State == StateGsmCheck; }, WaitMs));
+    w.ButtonGsmStop->click();
+    EXPECT_TRUE(w.ButtonGsmStart->isEnabled());
+    EXPECT_FALSE(w.ButtonGsmStop->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Worker()->State == StateReady; }, WaitMs));
+    QTest::qWait(200);                   // a result, were one coming, would be here by now
+    EXPECT_EQ(w.ListBoxGsm->count(), 1); // "Включение GSM модема ..." only
+    EXPECT_EQ(w.LabelGsmResult->text(), "");
+    EXPECT_FALSE(w.ImageGLev.IsGreen());
+    // A stopped check leaves the modem powered: no "@MP=0" on that path.
+    EXPECT_NE(Board.Command("status").find("modem on"), std::string::npos);
+    // "Прервать" does nothing once nothing runs.
+    w.Worker()->GsmAbortRequest = false;
+    w.ButtonGsmStop->setEnabled(true);
+    w.ButtonGsmStop->click();
+    EXPECT_FALSE(w.Worker()->GsmAbortRequest);
+}
+
+} // namespace
+} // namespace velt

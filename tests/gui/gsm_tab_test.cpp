@@ -1,0 +1,114 @@
+// The GSM tab's judgement of a reported level against the norm, and its two states, with
+// results handed in as the worker hands them (no board).
+#include <gtest/gtest.h>
+
+#include "gui_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace velt {
+namespace {
+
+class GsmTab : public testing::Test {
+protected:
+    GsmTab() { Window.PageControl1->setCurrentWidget(Window.TabSheetGsm); }
+
+    QString LastLine() const {
+        return Window.ListBoxGsm->count()
+                   ? Window.ListBoxGsm->item(Window.ListBoxGsm->count() - 1)->text()
+                   : QString();
+    }
+
+    TempDataFolder Folder;
+    TFormBrnMain Window;
+};
+
+struct LevelCase {
+    const char* Name;
+    const char* Min;
+    const char* Max;
+    bool Ok;
+    int Level;
+    const char* Line;
+    const char* Result;
+    bool Green;
+};
+
+class LevelJudged : public GsmTab, public testing::WithParamInterface<LevelCase> {};
+
+TEST_P(LevelJudged, AgainstTheNorm) {
+    const LevelCase& c = GetParam();
+    Window.EditGsmMin->setText(c.Min);
+    Window.EditGsmMax->setText(c.Max);
+    Window.LabelGsmResult->clear();
+    Window.ButtonGsmStart->setEnabled(false);
+    Window.ButtonGsmStop->setEnabled(true);
+    Window.SyncGsmResult(c.Ok, c.Level);
+    EXPECT_EQ(LastLine(), c.Line);
+    EXPECT_EQ(Window.LabelGsmResult->text(), c.Result);
+    EXPECT_EQ(Window.ImageGLev.IsGreen(), c.Green);
+    EXPECT_TRUE(Window.ButtonGsmStart->isEnabled());
+    EXPECT_FALSE(Window.ButtonGsmStop->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LevelJudged,
+    testing::Values(
+        LevelCase{"WithinNorm", "1", "32", true, 15, "Уровень сигнала: 15", "15  OK", true},
+        LevelCase{"BelowNorm", "1", "32", true, 0, "Уровень сигнала: 0", "0  ?", false},
+        LevelCase{"UpperBoundInclusive", "1", "32", true, 32, "Уровень сигнала: 32", "32  OK",
+                  true},
+        LevelCase{"LowerBoundInclusive", "15", "20", true, 15, "Уровень сигнала: 15", "15  OK",
+                  true},
+        LevelCase{"AboveNorm", "1", "20", true, 21, "Уровень сигнала: 21", "21  ?", false},
+        // Edits read as their leading integer; no digits count as 0.
+        LevelCase{"EditsReadLikeAtol", " 10abc", "x", true, 0, "Уровень сигнала: 0", "0  ?", false},
+        LevelCase{"EmptyMinIsZero", "", "5", true, 0, "Уровень сигнала: 0", "0  OK", true},
+        LevelCase{"NoLevelFound", "1", "32", true, -1, "Не удалось определить уровень сигнала ...",
+                  "", false},
+        LevelCase{"ScriptFailed", "1", "32", false, -1,
+                  "Ошибка: Не удалось определить уровень сигнала ...", "", false}),
+    [](const testing::TestParamInfo<LevelCase>& info) { return info.param.Name; });
+
+TEST_F(GsmTab, WithinThenOutsideKeepsTheMarkGreen) {
+    Window.SyncGsmResult(true, 15);
+    Window.SyncGsmResult(true, 40);
+    EXPECT_TRUE(Window.ImageGLev.IsGreen());
+    EXPECT_EQ(Window.LabelGsmResult->text(), "40  ?");
+    Window.ResetBoardView();
+    EXPECT_FALSE(Window.ImageGLev.IsGreen());
+}
+
+TEST_F(GsmTab, StartWithoutABoardOnlyEmptiesTheResult) {
+    Window.LabelGsmResult->setText("17  OK");
+    Window.AddGsmLine("earlier line");
+    Window.ButtonGsmStart->click();
+    EXPECT_EQ(Window.LabelGsmResult->text(), "");
+    EXPECT_TRUE(Window.ButtonGsmStart->isEnabled());
+    EXPECT_FALSE(Window.ButtonGsmStop->isEnabled());
+    EXPECT_EQ(Window.ListBoxGsm->count(), 1);
+}
+
+TEST_F(GsmTab, OpeningTheTabEmptiesTheListAndReturnsToIdle) {
+    Window.AddGsmLine("line");
+    Window.ButtonGsmStart->setEnabled(false);
+    Window.ButtonGsmStop->setEnabled(true);
+    Window.PageControl1->setCurrentWidget(Window.TabSheetSetup);
+    Window.PageControl1->setCurrentWidget(Window.TabSheetGsm);
+    EXPECT_EQ(Window.ListBoxGsm->count(), 0);
+    EXPECT_TRUE(Window.ButtonGsmStart->isEnabled());
+    EXPECT_FALSE(Window.ButtonGsmStop->isEnabled());
+}
+
+TEST_F(GsmTab, ProgressLinesAreListedAndSelected) {
+    Window.SyncGsmProgress("\\r\\nOK\\r\\n");
+    EXPECT_EQ(LastLine(), "\\r\\nOK\\r\\n");
+    EXPECT_EQ(Window.ListBoxGsm->currentRow(), 0);
+}
+
+} // namespace
+} // namespace velt

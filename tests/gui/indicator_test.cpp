@@ -1,0 +1,248 @@
+// The LCD frames and the Indicator tab's patterns: hit rectangles through real clicks,
+// the "@ID=" encoding and the running steps.
+#include <gtest/gtest.h>
+
+#include "gui_fixture.h"
+#include "ui/frame_ind.h"
+#include "ui/frame_symbol.h"
+#include "ui/indicator_patterns.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace velt {
+namespace {
+
+// A press where the operator's mouse would land: on the topmost visible segment image
+// there, or on the symbol's background.
+void PressAt(TFrameSymbol& symbol, int x, int y) {
+    QWidget* target = symbol.childAt(x, y);
+    if (!target) {
+        target = &symbol;
+    }
+    QTest::mousePress(target, Qt::LeftButton, {}, target->mapFrom(&symbol, QPoint(x, y)));
+}
+
+struct HitCase {
+    const char* Name;
+    uint8_t Before;
+    int X, Y;
+    uint8_t After;
+};
+
+class SymbolHit : public testing::TestWithParam<HitCase> {};
+
+TEST_P(SymbolHit, PressTogglesOneSegment) {
+    const HitCase& c = GetParam();
+    TFrameSymbol symbol;
+    symbol.SetPosition(4);
+    symbol.SetSegments(c.Before);
+    symbol.show();
+    std::vector<int> raised;
+    symbol.OnSegmentsChanged = [&](uint8_t position) { raised.push_back(position); };
+    PressAt(symbol, c.X, c.Y);
+    EXPECT_EQ(symbol.Segments(), c.After);
+    EXPECT_EQ(raised, c.After == c.Before ? std::vector<int>{} : std::vector<int>{4});
+    for (int bit = 0; bit < 8; ++bit) {
+        EXPECT_EQ(symbol.ImageSeg[bit]->isVisible(), ((c.After >> bit) & 1) != 0) << bit;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SymbolHit,
+    testing::Values(
+        HitCase{"NothingAt40x20", 0x00, 40, 20, 0x00},
+        // The middle bar's rectangle holds the point too: the first bit in order wins.
+        HitCase{"UpperLeftBeforeMiddle", 0x00, 5, 42, 0x02},
+        // Lit, the middle bar's image lies over the upper left bar's and takes the press.
+        HitCase{"LitMiddleImageOnTop", 0xFF, 5, 42, 0xDF},
+        HitCase{"LitUpperLeftOff", 0xFF, 3, 20, 0xFD},
+        // A hidden image takes no press: the background switches it on again.
+        HitCase{"HiddenSegmentLeftToBackground", 0xFD, 3, 20, 0xFF},
+        HitCase{"TopBarCornerInclusive", 0x00, 31, 18, 0x01},
+        HitCase{"BottomBarHitStartsLeftOfItsImage", 0x00, 3, 84, 0x08},
+        HitCase{"UpperRightHitReachesX35", 0x00, 35, 30, 0x40},
+        HitCase{"PointHitCorner", 0x00, 50, 86, 0x80}, HitCase{"LitPointOff", 0x80, 44, 79, 0x00},
+        HitCase{"BelowEverything", 0x00, 20, 60, 0x00}),
+    [](const testing::TestParamInfo<HitCase>& info) { return info.param.Name; });
+
+TEST(SegmentAt, FirstMatchInBitOrder) {
+    EXPECT_EQ(SegmentAt(40, 20), -1);
+    EXPECT_EQ(SegmentAt(5, 42), 1);
+    EXPECT_EQ(SegmentAt(25, 46), 4); // lower right before middle
+    EXPECT_EQ(SegmentAt(26, 12), 0); // top bar before upper right
+    EXPECT_EQ(SegmentAt(36, 70), 7);
+    EXPECT_EQ(SegmentAt(51, 80), -1);
+}
+
+struct IdCase {
+    const char* Name;
+    IndicatorSymbols Symbols;
+    const char* Request;
+};
+
+class IdEncoding : public testing::TestWithParam<IdCase> {};
+
+TEST_P(IdEncoding, EighteenUpperCaseDigits) {
+    EXPECT_EQ(IdRequest(GetParam().Symbols), GetParam().Request);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IdEncoding,
+    testing::Values(IdCase{"AllSegments", SymbolsOf(AllSegmentsPattern()),
+                           "@ID=FFFFFFFFFFFFFFFFFF"},
+                    IdCase{"NoSegments", SymbolsOf(NoSegmentsPattern()), "@ID=000000000000000000"},
+                    IdCase{"Vertical", SymbolsOf(VerticalPattern()), "@ID=565656565656565656"},
+                    IdCase{"Horizontal", SymbolsOf(HorizontalPattern()), "@ID=292929292929292929"},
+                    IdCase{"SetupTab", SetupTabSymbols, "@ID=0057675FFF00005F50"},
+                    IdCase{"TestTab", TestTabSymbols, "@ID=0057675FFF00005F6D"},
+                    IdCase{"GsmTab", GsmTabSymbols, "@ID=0057675FFF00005F79"},
+                    IdCase{"EveryDigit",
+                           {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x0A},
+                           "@ID=0123456789ABCDEF0A"}),
+    [](const testing::TestParamInfo<IdCase>& info) { return info.param.Name; });
+
+struct RunCase {
+    const char* Name;
+    int32_t Step;
+    RunStepResult Result;
+    int32_t Next;
+    IndicatorPattern Pattern; // checked when Result is Pattern
+};
+
+IndicatorPattern Pattern(uint8_t all, size_t lit = 99) {
+    IndicatorPattern p;
+    p.fill(all);
+    p[9] = 0;
+    if (lit < p.size()) {
+        p[lit] = 0xFF;
+    }
+    return p;
+}
+
+class RunSteps : public testing::TestWithParam<RunCase> {};
+
+TEST_P(RunSteps, OneStep) {
+    const RunCase& c = GetParam();
+    int32_t step = c.Step;
+    IndicatorPattern pattern = AllSegmentsPattern();
+    EXPECT_EQ(RunIndicatorStep(step, pattern), c.Result);
+    EXPECT_EQ(step, c.Next);
+    EXPECT_EQ(pattern, c.Result == RunStepResult::Pattern ? c.Pattern : AllSegmentsPattern());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunSteps,
+    testing::Values(RunCase{"Off", 0, RunStepResult::Idle, 0, {}},
+                    RunCase{"TopBars", 1, RunStepResult::Pattern, 2, Pattern(0x01)},
+                    RunCase{"MiddleBars", 6, RunStepResult::Pattern, 7, Pattern(0x20)},
+                    RunCase{"PointsThenTopAgain", 8, RunStepResult::Pattern, 1, Pattern(0x80)},
+                    RunCase{"FirstSymbol", 10, RunStepResult::Pattern, 11, Pattern(0x00, 0)},
+                    RunCase{"LastSymbol", 18, RunStepResult::Pattern, 19, Pattern(0x00, 8)},
+                    // Byte 9 is neither shown nor sent: a dark step, then round again.
+                    RunCase{"DarkStepThenFirst", 19, RunStepResult::Pattern, 10, Pattern(0x00, 9)},
+                    RunCase{"Nine", 9, RunStepResult::Stopped, 0, {}},
+                    RunCase{"Twenty", 20, RunStepResult::Stopped, 0, {}},
+                    RunCase{"Negative", -1, RunStepResult::Stopped, 0, {}}),
+    [](const testing::TestParamInfo<RunCase>& info) { return info.param.Name; });
+
+TEST(FrameInd, SymbolPressChangesThePatternAndRaisesTheEvent) {
+    TFrameInd lcd;
+    EXPECT_EQ(lcd.size(), QSize(605, 136));
+    EXPECT_EQ(lcd.Pattern(), IndicatorPattern{});
+    lcd.SetPattern(AllSegmentsPattern());
+    lcd.show();
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(lcd.FrameSymbol[i]->pos(), QPoint(45 + 58 * i, 16)) << i;
+        EXPECT_EQ(lcd.FrameSymbol[i]->objectName(), QStringLiteral("FrameSymbol%1").arg(i));
+    }
+    TFrameSymbol* changed = nullptr;
+    int byte = -1;
+    lcd.OnPatternChanged = [&](TFrameSymbol* symbol, uint8_t segments) {
+        changed = symbol;
+        byte = segments;
+    };
+    PressAt(*lcd.FrameSymbol[2], 44, 79); // the point of the third symbol goes out
+    EXPECT_EQ(changed, lcd.FrameSymbol[2]);
+    EXPECT_EQ(byte, 0x7F);
+    IndicatorPattern expected = AllSegmentsPattern();
+    expected[2] = 0x7F;
+    EXPECT_EQ(lcd.Pattern(), expected);
+}
+
+TEST(FrameInd, SetSymbolKeepsTheTenthByteAndIgnoresLargerIndices) {
+    TFrameInd lcd;
+    lcd.SetSymbol(9, 0x42);
+    lcd.SetSymbol(10, 0x42);
+    lcd.SetSymbol(0, 0x06);
+    IndicatorPattern expected{};
+    expected[0] = 0x06;
+    expected[9] = 0x42;
+    EXPECT_EQ(lcd.Pattern(), expected);
+    EXPECT_EQ(lcd.FrameSymbol[0]->Segments(), 0x06);
+}
+
+// A window whose board never comes: the patterns change the picture, nothing is sent.
+class IndicatorTab : public testing::Test {
+protected:
+    TempDataFolder Folder;
+    TFormBrnMain Window;
+};
+
+TEST_F(IndicatorTab, StartsWithAllSegmentsLit) {
+    EXPECT_EQ(Window.FrameInd1->Pattern(), AllSegmentsPattern());
+    EXPECT_EQ(Window.FrameInd1->parentWidget(), Window.TabSheetInd);
+    EXPECT_EQ(Window.FrameInd1->pos(), QPoint(16, 48));
+    EXPECT_FALSE(Window.ImageAllSeg.IsGreen());
+}
+
+TEST_F(IndicatorTab, FixedPatternsStopARunningOne) {
+    Window.PageControl1->setCurrentWidget(Window.TabSheetInd);
+    EXPECT_TRUE(Window.ImageAllSeg.IsGreen()); // opening the tab lit every segment
+    Window.ButtonRunSym->click();
+    EXPECT_EQ(Window.IndRunStep, 11);
+    EXPECT_EQ(Window.FrameInd1->Pattern(), Pattern(0x00, 0));
+    Window.ButtonSegNone->click();
+    EXPECT_EQ(Window.IndRunStep, 0);
+    EXPECT_EQ(Window.FrameInd1->Pattern(), NoSegmentsPattern());
+    EXPECT_TRUE(Window.ImageSegNone.IsGreen());
+    Window.ButtonVertSeg->click();
+    EXPECT_EQ(Window.FrameInd1->Pattern(), VerticalPattern());
+    Window.ButtonHorSeg->click();
+    EXPECT_EQ(Window.FrameInd1->Pattern(), HorizontalPattern());
+}
+
+TEST_F(IndicatorTab, RunningSegmentsLightThePointsOnStepEight) {
+    Window.ButtonRuSeg->click();
+    for (int step = 2; step <= 8; ++step) {
+        Window.StepIndicatorRun();
+    }
+    EXPECT_EQ(Window.FrameInd1->Pattern(), Pattern(0x80));
+    EXPECT_EQ(Window.IndRunStep, 1);
+    Window.IndRunTick = 0;
+    Window.StepIndicatorRun();
+    EXPECT_EQ(Window.FrameInd1->Pattern(), Pattern(0x01));
+    EXPECT_NE(Window.IndRunTick, 0u);
+}
+
+TEST_F(IndicatorTab, ReopeningTheTabStopsTheRun) {
+    Window.PageControl1->setCurrentWidget(Window.TabSheetInd);
+    Window.ButtonRuSeg->click();
+    Window.PageControl1->setCurrentWidget(Window.TabSheetSetup);
+    Window.PageControl1->setCurrentWidget(Window.TabSheetInd);
+    EXPECT_EQ(Window.IndRunStep, 0);
+    EXPECT_EQ(Window.FrameInd1->Pattern(), AllSegmentsPattern());
+}
+
+TEST_F(IndicatorTab, ResetTurnsTheMarksRed) {
+    Window.ButtonAllSeg->click();
+    Window.ButtonSegNone->click();
+    Window.ResetBoardView();
+    EXPECT_FALSE(Window.ImageAllSeg.IsGreen());
+    EXPECT_FALSE(Window.ImageSegNone.IsGreen());
+}
+
+} // namespace
+} // namespace velt
