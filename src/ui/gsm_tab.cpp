@@ -1,11 +1,3 @@
-// >>> LEAD'S NOTE TO THE "checks" ENGINEER (delete this block before your first commit):
-// >>> Your brief was sent without its second half. Read /tmp/common2.md NOW and follow it:
-// >>> the project's binding rules (never mention the spec or its Parts in code/comments/tests/
-// >>> commits; never look for or use an existing program doing this job; mend obvious faults
-// >>> and report them), the Tests paragraph, and how to work beside 5 other engineers in src/ui:
-// >>> own build dir build-checks with -j2 at most, no scripts/test, commit only your own paths
-// >>> with `git commit -- <paths>` (never git add -A / stash / reset), small str_replace edits to
-// >>> shared files, stop new work at 17:00 and report by 17:08.
 // The GSM tab: starts and stops the worker's GSM modem check, lists its progress lines
 // and judges the signal level it reports against the operator's norm.
 #include "ui/form_brn_main.h"
