@@ -97,10 +97,13 @@ protected:
 
     std::string DbFile() const { return Work.File("production.db"); }
 
-    void StartServer() {
-        ASSERT_TRUE(
-            Server.Start({"--cert", Certs->File("server.crt"), "--key", Certs->File("server.key"),
-                          "--db", DbFile(), "--trace", Work.File("trace")}));
+    void StartServer(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"--cert",  Certs->File("server.crt"),
+                                         "--key",   Certs->File("server.key"),
+                                         "--db",    DbFile(),
+                                         "--trace", Work.File("trace")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ASSERT_TRUE(Server.Start(args));
     }
 
     // The window with the server's settings and `setup` in "SETUP"; with `board`, a
@@ -292,7 +295,7 @@ TEST_F(RecordsWindow, VerdictNotTakenIsReportedAsAnError) {
 }
 
 TEST_F(RecordsWindow, NewSerialNumberIsShownForTheOperatorToWrite) {
-    StartServer();
+    StartServer({"--serials", "83700001-83700001"});
     Open("FIO=Оператор\nStendNum=7\n");
     {
         ModalScript no(false);
@@ -303,8 +306,10 @@ TEST_F(RecordsWindow, NewSerialNumberIsShownForTheOperatorToWrite) {
     }
     EXPECT_TRUE(Trace().empty());
 
-    ModalScript yes(true);
-    Window->mGetSerNumClick();
+    {
+        ModalScript yes(true);
+        Window->mGetSerNumClick();
+    }
     EXPECT_EQ(
         Trace(),
         std::vector<std::string>{EncodeForm(
@@ -317,6 +322,14 @@ TEST_F(RecordsWindow, NewSerialNumberIsShownForTheOperatorToWrite) {
     Window->FrameSN->ButtonWrite->click();
     EXPECT_EQ(Panel(), std::make_tuple(0, true, false, true));
     EXPECT_EQ(Trace().size(), 1u);
+
+    // With the range used up the row keeps its number.
+    ModalScript usedUp(true);
+    Window->mGetSerNumClick();
+    ASSERT_EQ(usedUp.Seen.size(), 3u);
+    EXPECT_EQ(usedUp.Seen[2].Caption, "Ошибка");
+    EXPECT_EQ(usedUp.Seen[2].Text, "Нет доступных серийных номеров");
+    EXPECT_EQ(Window->FrameSN->GetText(), "83700001");
 }
 
 TEST_F(RecordsWindow, BoardLogIsListedCopiedAndExported) {
@@ -379,10 +392,12 @@ TEST_F(RecordsWindow, FailedLogReadLeavesAnEmptyLog) {
     ASSERT_EQ(Window->ListViewDb->topLevelItemCount(), 1);
 
     Server.Stop();
-    ModalScript boxes;
-    Window->ButtonDbGet->click();
-    ASSERT_EQ(boxes.Seen.size(), 2u);
-    EXPECT_EQ(boxes.Seen[1].Text, "Ошибка -1");
+    {
+        ModalScript boxes;
+        Window->ButtonDbGet->click();
+        ASSERT_EQ(boxes.Seen.size(), 2u);
+        EXPECT_EQ(boxes.Seen[1].Text, "Ошибка -1");
+    }
     EXPECT_EQ(Window->ListViewDb->topLevelItemCount(), 0);
     Window->pmDbCopy->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "");
