@@ -91,46 +91,34 @@ void TFormBrnMain::ButtonToDBClick() {
         return;
     }
     const int item = RadioGroupResult->ItemIndex();
+    if (item != 0 && item != 1) {
+        return;
+    }
+    const bool good = item == 0;
+    const QString comment = good ? GoodBoardText : TrimControls(ComboBoxError->currentText());
+    // A faulty board is recorded only with its fault text.
+    if (comment.isEmpty()) {
+        return;
+    }
     const std::string fio = SetupText("FIO", QString()).toStdString();
     const std::string serial = FrameSN->GetText().toStdString();
     ProductionServer server(ReadServerConfig());
     SERVER_SER_NUM reply;
-    const auto addLog = [&](int result, const QString& comment) {
-        return Recorded(RunServerRequest(this, server,
-                                         [&] {
-                                             return server.AddLog(reply, DeviceType, serial, result,
-                                                                  fio, comment.toStdString());
-                                         }),
-                        reply);
-    };
-    const QString done = QStringLiteral("Успешно записано в БД !");
-    const QString attention = QStringLiteral("Внимание");
-    const auto showFailure = [&] {
-        ShowError(this, QString::fromStdString(StatusText(reply)), QStringLiteral("Ошибка"));
-    };
-    if (item == 0) {
-        if (addLog(0, GoodBoardText)) {
-            ShowInfo(this, done, attention, 2000);
-            if (SetupBool("AutoDisconnect", true)) {
-                ButtonOffClick();
-            }
-        } else {
-            showFailure();
+    const bool ok = RunServerRequest(this, server, [&] {
+        return server.AddLog(reply, DeviceType, serial, good ? 0 : 1, fio, comment.toStdString());
+    });
+    if (Recorded(ok, reply)) {
+        ShowInfo(this, QStringLiteral("Успешно записано в БД !"), QStringLiteral("Внимание"),
+                 good ? 2000 : NoAutoClose);
+        if (good && SetupBool("AutoDisconnect", true)) {
+            ButtonOffClick();
         }
-    } else if (item == 1) {
-        const QString text = TrimControls(ComboBoxError->currentText());
-        if (text.isEmpty()) {
-            return;
-        }
-        if (addLog(1, text)) {
-            ShowInfo(this, done, attention, NoAutoClose);
-        } else {
-            showFailure();
-        }
-        // Remembered even when the recording failed: the operator will try it again.
-        RememberFaultText(ComboBoxError, text);
     } else {
-        return;
+        ShowError(this, QString::fromStdString(StatusText(reply)), QStringLiteral("Ошибка"));
+    }
+    if (!good) {
+        // Remembered even when the recording failed: the operator will try it again.
+        RememberFaultText(ComboBoxError, comment);
     }
     SelectVerdict(-1);
 }
