@@ -193,6 +193,14 @@ TEST_F(BoardSession, SetupTabShowsItsIndicatorPattern) {
 TEST_F(BoardSession, ClosingReleasesAnIdleBoard) {
     ASSERT_TRUE(Online());
     ASSERT_EQ(Board.Command("status").rfind("mode test", 0), 0u);
+    // "@EX=1" goes out only from an idle worker: let the tab's own requests finish first.
+    auto idleSince = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (Window->Worker()->State != StateReady)
+            idleSince = now;
+        return now - idleSince > std::chrono::milliseconds(300);
+    }));
     Window->close();
     EXPECT_TRUE(WaitFor([&] { return !Window->Worker(); }));
     EXPECT_EQ(Board.Command("status").rfind("mode announcing", 0), 0u);
