@@ -2,9 +2,9 @@
 // veltsim at 115200 baud, against the wire time of the bytes exchanged (10 bits a byte).
 // A relay between the window and veltsim counts those bytes.
 //
-// Where the time goes (1,000 records, this machine): the ratio is about 1.2. What remains
-// is about 0.55 ms a record between an answer and the next request (the worker's three
-// synchronised calls: two debug lines and the answer) and veltsim's 1 ms time steps.
+// Where the time goes (1,000 records, this machine): the ratio is about 1.1. What remains
+// is the answer's synchronised call between an answer and the next request, and veltsim's
+// 1 ms time steps.
 //
 // Usage: archive_read_bench [records]   (default 1000)
 
