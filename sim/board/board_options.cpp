@@ -108,33 +108,33 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions& options,
         std::string_view name = arg.substr(0, arg.find('='));
         if (arg == "-h")
             name = "--help";
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* entry = nullptr;
         for (const OptionSpec& s : Specs())
             if (s.Name == name)
-                spec = &s;
-        if (!spec) {
+                entry = &s;
+        if (!entry) {
             error = "unknown option: " + std::string(arg);
             return false;
         }
-        if (!spec->Apply) {
+        if (!entry->Apply) {
             help = true;
             return true;
         }
         std::string_view value;
         if (name.size() < arg.size()) {
             value = arg.substr(name.size() + 1);
-        } else if (!spec->Value.empty()) {
+        } else if (!entry->Value.empty()) {
             if (i + 1 >= argc) {
-                error = std::string(name) + " needs a value " + std::string(spec->Value);
+                error = std::string(name) + " needs a value " + std::string(entry->Value);
                 return false;
             }
             value = argv[++i];
         }
-        if (spec->Value.empty() && name.size() < arg.size()) {
+        if (entry->Value.empty() && name.size() < arg.size()) {
             error = std::string(name) + " takes no value";
             return false;
         }
-        if (!spec->Apply(options, value)) {
+        if (!entry->Apply(options, value)) {
             error = "bad value for " + std::string(name) + ": " + std::string(value);
             return false;
         }
