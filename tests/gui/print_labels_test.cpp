@@ -6,7 +6,8 @@
 #include "gui_fixture.h"
 #include "label_dialog_recorder.h"
 
-#include "../labels/label_test_support.h"
+#include "cups_queues.h"
+#include "label_test_support.h"
 #include "labels/builtin_label.h"
 #include "labels/label_report.h"
 #include "labels/label_report_list.h"
@@ -17,14 +18,9 @@
 
 #include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
-#include <QThread>
-#include <QUuid>
 
 namespace velt {
 namespace {
-
-const QString Script = QStringLiteral(VELT_SOURCE_DIR "/scripts/cups-test-env");
 
 QString Folder() {
     return QString::fromStdString(DataFolder());
@@ -123,75 +119,29 @@ TEST(PrintCommandFiles, MarkedTemplateWhoseFileIsGoneIsSkippedSilently) {
 
 class LabelQueues : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        Dir = new QTemporaryDir;
-        // Queue names are unique per run: cups-pdf keeps their settings in /etc/cups.
-        const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(8);
-        QueueA = "VeltUiA_" + suffix;
-        QueueB = "VeltUiB_" + suffix;
-        QString output;
-        const int code = test::RunTool(Script, {"start", Dir->path(), QueueA, QueueB}, &output);
-        if (code == 77) {
-            SkipReason = "CUPS cannot run here; see the message of " + Script;
-            return;
-        }
-        if (code != 0 || !output.trimmed().startsWith("CUPS_SERVER=")) {
-            StartError = QString("cups-test-env start failed (%1): %2").arg(code).arg(output);
-            return;
-        }
-        Started = true;
-        // libcups reads the server once, at its first use; no printer was asked for yet.
-        qputenv("CUPS_SERVER", output.trimmed().mid(QString("CUPS_SERVER=").size()).toUtf8());
-    }
-
-    static void TearDownTestSuite() {
-        if (Started) {
-            test::RunTool(Script, {"stop", Dir->path()});
-        }
-        delete Dir;
-        Dir = nullptr;
-    }
+    static void SetUpTestSuite() { Cups.Start("VeltUi"); }
+    static void TearDownTestSuite() { Cups.Stop(); }
 
     void SetUp() override {
-        if (!SkipReason.isEmpty()) {
-            GTEST_SKIP() << SkipReason.toStdString();
+        if (!Cups.SkipReason().isEmpty()) {
+            GTEST_SKIP() << Cups.SkipReason().toStdString();
         }
-        ASSERT_TRUE(Started) << StartError.toStdString();
+        ASSERT_TRUE(Cups.Started()) << Cups.StartError().toStdString();
+        QueueA = Cups.QueueA;
+        QueueB = Cups.QueueB;
     }
 
-    static int PdfCount(const QString& queue) {
-        return QDir(Dir->path() + "/out/" + queue).entryList({"*.pdf"}, QDir::Files).size();
-    }
-
-    // The newest PDF of a queue once it holds `count` and its jobs have left the queue.
+    static int PdfCount(const QString& queue) { return Cups.PdfCount(queue); }
     static QString WaitForPdf(const QString& queue, int count) {
-        const QDir out(Dir->path() + "/out/" + queue);
-        for (int i = 0; i < 300; ++i) {
-            QString jobs;
-            test::RunTool("lpstat", {"-o", queue}, &jobs);
-            const auto files = out.entryInfoList({"*.pdf"}, QDir::Files, QDir::Time);
-            if (jobs.trimmed().isEmpty() && files.size() >= count && files.front().size() > 0) {
-                return files.front().filePath();
-            }
-            QThread::msleep(100);
-        }
-        return {};
+        return Cups.WaitForPdf(queue, count);
     }
 
-    static QTemporaryDir* Dir;
-    static QString QueueA;
-    static QString QueueB;
-    static bool Started;
-    static QString SkipReason;
-    static QString StartError;
+    static test::CupsQueues Cups;
+    QString QueueA;
+    QString QueueB;
 };
 
-QTemporaryDir* LabelQueues::Dir = nullptr;
-QString LabelQueues::QueueA;
-QString LabelQueues::QueueB;
-bool LabelQueues::Started = false;
-QString LabelQueues::SkipReason;
-QString LabelQueues::StartError;
+test::CupsQueues LabelQueues::Cups;
 
 TEST_F(LabelQueues, TwoMarkedTemplatesPrintOnTheirQueuesAndScan) {
     TempDataFolder data;

@@ -5,6 +5,7 @@
 #include "labels/label_report_list.h"
 #include "labels/stand_label_values.h"
 
+#include "cups_queues.h"
 #include "label_test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,67 +15,27 @@
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QThread>
-#include <QUuid>
 
 namespace velt {
 namespace {
 
-const QString Script = QStringLiteral(VELT_SOURCE_DIR "/scripts/cups-test-env");
-
 class LabelPrint : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        Dir = new QTemporaryDir;
-        // Queue names are unique per run: cups-pdf keeps their settings in /etc/cups.
-        const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(8);
-        QueueA = "VeltLabelA_" + suffix;
-        QueueB = "VeltLabelB_" + suffix;
-        QString output;
-        const int code = test::RunTool(Script, {"start", Dir->path(), QueueA, QueueB}, &output);
-        if (code == 77) {
-            SkipReason = "CUPS cannot run here; see the message of " + Script;
-            return;
-        }
-        if (code != 0 || !output.trimmed().startsWith("CUPS_SERVER=")) {
-            StartError = QString("cups-test-env start failed (%1): %2").arg(code).arg(output);
-            return;
-        }
-        Started = true;
-        // libcups reads the server once, at its first use; no printer was asked for yet.
-        qputenv("CUPS_SERVER", output.trimmed().mid(QString("CUPS_SERVER=").size()).toUtf8());
-    }
-
-    static void TearDownTestSuite() {
-        if (Started) {
-            test::RunTool(Script, {"stop", Dir->path()});
-        }
-        delete Dir;
-        Dir = nullptr;
-    }
+    static void SetUpTestSuite() { Cups.Start("VeltLabel"); }
+    static void TearDownTestSuite() { Cups.Stop(); }
 
     void SetUp() override {
-        if (!SkipReason.isEmpty()) {
-            GTEST_SKIP() << SkipReason.toStdString();
+        if (!Cups.SkipReason().isEmpty()) {
+            GTEST_SKIP() << Cups.SkipReason().toStdString();
         }
-        ASSERT_TRUE(Started) << StartError.toStdString();
+        ASSERT_TRUE(Cups.Started()) << Cups.StartError().toStdString();
         test::EnsureGuiApp();
+        QueueA = Cups.QueueA;
+        QueueB = Cups.QueueB;
     }
 
-    // The PDF that a queue wrote for its latest job, once the job has left the queue.
     static QString WaitForPdf(const QString& queue, int count) {
-        const QDir out(Dir->path() + "/out/" + queue);
-        for (int i = 0; i < 300; ++i) {
-            QString jobs;
-            test::RunTool("lpstat", {"-o", queue}, &jobs);
-            const auto files = out.entryInfoList({"*.pdf"}, QDir::Files, QDir::Time);
-            if (jobs.trimmed().isEmpty() && files.size() >= count && files.front().size() > 0) {
-                return files.front().filePath();
-            }
-            QThread::msleep(100);
-        }
-        return {};
+        return Cups.WaitForPdf(queue, count);
     }
 
     // Page size of a PDF's first page, rounded to whole millimetres.
@@ -88,20 +49,12 @@ protected:
                                 : QSize();
     }
 
-    static QTemporaryDir* Dir;
-    static QString QueueA;
-    static QString QueueB;
-    static bool Started;
-    static QString SkipReason;
-    static QString StartError;
+    static test::CupsQueues Cups;
+    QString QueueA;
+    QString QueueB;
 };
 
-QTemporaryDir* LabelPrint::Dir = nullptr;
-QString LabelPrint::QueueA;
-QString LabelPrint::QueueB;
-bool LabelPrint::Started = false;
-QString LabelPrint::SkipReason;
-QString LabelPrint::StartError;
+test::CupsQueues LabelPrint::Cups;
 
 TEST_F(LabelPrint, QueuesAreListedAsPrinters) {
     const QStringList printers = QPrinterInfo::availablePrinterNames();
@@ -111,7 +64,7 @@ TEST_F(LabelPrint, QueuesAreListedAsPrinters) {
 
 // What the print command does: every marked template, in list order, on its printer.
 TEST_F(LabelPrint, MarkedTemplatesPrintOnTheirPrintersAndScan) {
-    const QString folder = Dir->path() + "/data/";
+    const QString folder = Cups.Folder() + "/data/";
     QDir().mkpath(folder);
     LabelTemplate yearLabel = BuiltInLabelTemplate();
     yearLabel.Find("BarCode")->Name = "BarCode2";
@@ -152,7 +105,7 @@ TEST_F(LabelPrint, TemplatePrinterServesWhenNoneIsAsked) {
     LabelReport report;
     report.SetTemplate(label);
     ApplyStandTexts(report, {"83700002", ""});
-    const int before = QDir(Dir->path() + "/out/" + QueueB).entryList({"*.pdf"}).size();
+    const int before = Cups.PdfCount(QueueB);
     ASSERT_TRUE(report.Print("")) << report.LastError().toStdString();
     const QString pdf = WaitForPdf(QueueB, before + 1);
     ASSERT_FALSE(pdf.isEmpty());
@@ -168,7 +121,7 @@ TEST_F(LabelPrint, ScaledModeTurnsAndFitsTheLabelOntoTheSheet) {
     QPrinter printer(QPrinter::HighResolution);
     report.SetUpPrinter(printer, QueueA);
     printer.setPageSize(QPageSize(QPageSize::A6));
-    const int before = QDir(Dir->path() + "/out/" + QueueA).entryList({"*.pdf"}).size();
+    const int before = Cups.PdfCount(QueueA);
     ASSERT_TRUE(report.PrintOn(printer, LabelPrintMode::Scale)) << report.LastError().toStdString();
     const QString pdf = WaitForPdf(QueueA, before + 1);
     ASSERT_FALSE(pdf.isEmpty());
