@@ -131,15 +131,11 @@ BoardOptions SmallArchives() {
     return options;
 }
 
-class ArchiveSession : public testing::Test {
+// The clock comes first among the bases, so that the board builds its archives on the
+// fixed date.
+class ArchiveSession : public testing::Test, private FixedDateClock, protected SimulatedBench {
 protected:
-    explicit ArchiveSession(BoardOptions options = SmallArchives()) : Board(options) {
-        std::string error;
-        EXPECT_TRUE(Board.ListenTcp(0, &error)) << error;
-        Folder = std::make_unique<TempDataFolder>(
-            "[SETUP]\nUseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(Board.Port()) +
-            "\nPanelDebug=1\n");
-        Window = std::make_unique<TFormBrnMain>();
+    explicit ArchiveSession(BoardOptions options = SmallArchives()) : SimulatedBench(options) {
         Window->show();
     }
 
@@ -166,10 +162,6 @@ protected:
         return lines;
     }
 
-    FixedDateClock Date;
-    BoardSimulator Board;
-    std::unique_ptr<TempDataFolder> Folder;
-    std::unique_ptr<TFormBrnMain> Window;
     QTemporaryDir Out;
 };
 

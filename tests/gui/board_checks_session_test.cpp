@@ -51,15 +51,9 @@ const NamedCheck EightChecks[] = {
     {"SIM", &TFormBrnMain::ImageSim},         {"ionistors", &TFormBrnMain::ImageIon},
 };
 
-class BoardChecks : public testing::Test {
+class BoardChecks : public testing::Test, protected SimulatedBench {
 protected:
-    explicit BoardChecks(BoardOptions options = Bench()) : Board(options) {
-        std::string error;
-        EXPECT_TRUE(Board.ListenTcp(0, &error)) << error;
-        Folder = std::make_unique<TempDataFolder>(
-            "[SETUP]\nUseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(Board.Port()) +
-            "\nPanelDebug=1\n");
-        Window = std::make_unique<TFormBrnMain>();
+    explicit BoardChecks(BoardOptions options = Bench()) : SimulatedBench(options) {
         Window->show();
     }
 
@@ -130,9 +124,6 @@ protected:
         EXPECT_TRUE(Window->grab().save(QDir(folder).filePath(file)));
     }
 
-    BoardSimulator Board;
-    std::unique_ptr<TempDataFolder> Folder;
-    std::unique_ptr<TFormBrnMain> Window;
     std::vector<std::string> Greens;
 };
 
@@ -159,6 +150,10 @@ TEST_F(BoardChecks, EightChecksPassOneByOneAndTheIndicatorTabOpens) {
     EXPECT_TRUE(w.ImageAllSeg.IsGreen());
     EXPECT_TRUE(w.ImageLink.IsGreen());
     EXPECT_EQ(w.PendingChecks, 0u);
+    // The checks pass on the status flags; the meter's readings may still be on their way.
+    ASSERT_TRUE(WaitFor([&] {
+        return !w.LabelTemperature->text().isEmpty() && !w.LabelVeltVolume->text().isEmpty();
+    }));
     EXPECT_EQ(w.LabelVeltSerNum->text(), "S/N: 00481273");
     EXPECT_EQ(w.LabelTemperature->text(), "T: 21.5 °C");
     EXPECT_EQ(w.LabelVeltVolume->text(), "V: 15320 л");

@@ -46,16 +46,10 @@ BoardOptions QuietBoard() {
     return options;
 }
 
-class BoardSession : public testing::Test {
+class BoardSession : public testing::Test, protected SimulatedBench {
 protected:
     explicit BoardSession(BoardOptions options = QuietBoard(), const std::string& setup = "")
-        : Board(options) {
-        std::string error;
-        EXPECT_TRUE(Board.ListenTcp(0, &error)) << error;
-        Folder = std::make_unique<TempDataFolder>(
-            "[SETUP]\nUseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(Board.Port()) +
-            "\nPanelDebug=1\n" + setup);
-        Window = std::make_unique<TFormBrnMain>();
+        : SimulatedBench(options, setup) {
         Window->ImageLed->installEventFilter(&Led);
         Window->show();
     }
@@ -71,10 +65,7 @@ protected:
         return !Window->ListBoxDebug->findItems(line, Qt::MatchExactly).isEmpty();
     }
 
-    BoardSimulator Board;
-    std::unique_ptr<TempDataFolder> Folder;
     LedRecorder Led;
-    std::unique_ptr<TFormBrnMain> Window;
 };
 
 TEST_F(BoardSession, ComesOnlineAndFillsTheHeaderAndRows) {
@@ -186,6 +177,10 @@ TEST_F(BoardSession, StatusIsPolledOnlyWhileTheTestTabIsOpen) {
 TEST_F(BoardSession, SetupTabShowsItsIndicatorPattern) {
     ASSERT_TRUE(Online());
     Window->PageControl1->setCurrentWidget(Window->TabSheetGsm);
+    // The Setup tab sends its pattern only to an idle worker: let the GSM tab's go first.
+    ASSERT_TRUE(WaitFor([&] {
+        return DebugHas(">$ID=0057675FFF00005F79") && Window->Worker()->State == StateReady;
+    }));
     Window->PageControl1->setCurrentWidget(Window->TabSheetSetup);
     EXPECT_TRUE(WaitFor([&] { return DebugHas("<@ID=0057675FFF00005F50"); }));
 }

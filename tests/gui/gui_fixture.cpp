@@ -31,6 +31,19 @@ std::string TempDataFolder::IniText() const {
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
+std::string TcpLinkSetup(uint16_t port) {
+    return "UseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(port) + "\n";
+}
+
+SimulatedBench::SimulatedBench(const BoardOptions& options, const std::string& setup)
+    : Board(options) {
+    std::string error;
+    EXPECT_TRUE(Board.ListenTcp(0, &error)) << error;
+    Folder = std::make_unique<TempDataFolder>("[SETUP]\n" + TcpLinkSetup(Board.Port()) +
+                                              "PanelDebug=1\n" + setup);
+    Window = std::make_unique<TFormBrnMain>();
+}
+
 void OnNextModal(std::function<void(QDialog*)> action) {
     auto* timer = new QTimer;
     timer->setInterval(2);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/board_simulator.h"
 #include "ui/form_brn_main.h"
 
 #include <QDialog>
@@ -24,6 +25,21 @@ public:
 
 private:
     QTemporaryDir Dir;
+};
+
+// The "SETUP" keys that point the link at a loopback TCP port.
+std::string TcpLinkSetup(uint16_t port);
+
+// A window (not shown yet) whose link goes over loopback TCP to an in-process simulated
+// board, with the debug panel on so that tests can read the exchange in it; `setup` adds
+// further "SETUP" lines.
+class SimulatedBench {
+public:
+    explicit SimulatedBench(const BoardOptions& options, const std::string& setup = "");
+
+    BoardSimulator Board;
+    std::unique_ptr<TempDataFolder> Folder;
+    std::unique_ptr<TFormBrnMain> Window;
 };
 
 // Runs `action` on the next modal dialog as soon as it is shown.

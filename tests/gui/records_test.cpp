@@ -117,7 +117,7 @@ protected:
             Board = std::make_unique<BoardSimulator>(options);
             std::string error;
             ASSERT_TRUE(Board->ListenTcp(0, &error)) << error;
-            ini += "UseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(Board->Port()) + "\n";
+            ini += TcpLinkSetup(Board->Port());
         } else {
             ini += "ComDevice=/nonexistent/ttyVELT\n";
         }
