@@ -57,6 +57,8 @@ ProdServerProcess::~ProdServerProcess() {
 }
 
 bool ProdServerProcess::Start(const std::vector<std::string>& args) {
+    // One server per object: a second Start must not leave the first one running.
+    Stop();
     int fds[2];
     if (pipe(fds) != 0)
         return false;
