@@ -1,10 +1,3 @@
-# Subsystems come and go while the tree grows; a missing folder is not an error.
-function(velt_add_subdirectory_if_present dir)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-        add_subdirectory(${dir})
-    endif()
-endfunction()
-
 # velt_add_gtest(NAME name SOURCES ... LIBS ... [ENV ...] [TIMEOUT s] [LABELS ...])
 # One GoogleTest executable registered as one CTest test.
 function(velt_add_gtest)
