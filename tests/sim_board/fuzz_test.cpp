@@ -66,13 +66,20 @@ TEST_F(Fuzz, RandomStreamNeverBringsTheBoardDown) {
     }
     if (seconds)
         std::cout << round << " chunks, " << sent << " bytes\n";
-    // Still a working board afterwards.
+    // Still a working board afterwards. The line noise stays on and may corrupt any one
+    // answer, so each step gets a few tries.
     Wire->Drain();
-    Board->Command("restart");
-    ASSERT_TRUE(Wire->LineContaining("$BRN"));
-    ASSERT_TRUE(Wire->LineContaining("GTRX"));
-    Wire->Send("@OK");
-    EXPECT_TRUE(Wire->LineContaining("$TEST"));
+    auto answers = [&](auto ask, const std::string& text) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            ask();
+            if (Wire->LineContaining(text))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(answers([&] { Board->Command("restart"); }, "$BRN"));
+    ASSERT_TRUE(answers([&] { Clock.Advance(1000); }, "GTRX"));
+    EXPECT_TRUE(answers([&] { Wire->Send("@OK"); }, "$TEST"));
 }
 
 } // namespace
