@@ -1,11 +1,11 @@
 #include "storage/fast_ini_file.h"
 
 #include "storage/file.h"
+#include "storage/save_temporary.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,8 +15,6 @@ namespace velt {
 namespace {
 
 constexpr std::string_view NoName = "NONAMED";
-// A physical line longer than this is parsed in pieces of this many bytes.
-constexpr size_t LinePieceSize = 1024;
 
 std::string_view SectionName(std::string_view name) {
     return name.empty() ? NoName : name;
@@ -75,12 +73,14 @@ void TFastIniFile::Load() {
     if (!in.Open(FileName, FileAccess::Read, FileFlagSequentialScan, FileDisposition::OpenAlways,
                  FileShare::Read))
         return;
-    char buffer[LinePieceSize + 1];
+    // A line is read whole however long, so that a long value written by a save reads
+    // back intact instead of splitting into pieces that parse as entries of their own.
+    std::string text;
     TIniSection* current = nullptr;
-    while (in.ReadLine(buffer, sizeof buffer)) {
-        // A NUL byte ends the line's text like the end of the buffer does.
+    while (in.ReadLine(text)) {
+        // A NUL byte ends the line's text.
         const std::string_view line =
-            TrimLeadingBlanks(std::string_view(buffer, std::strlen(buffer)));
+            TrimLeadingBlanks(std::string_view(text).substr(0, text.find('\0')));
         if (line.empty())
             continue;
         if (line.front() == '[') {
@@ -118,9 +118,9 @@ bool TFastIniFile::Save() {
     }
 
     const std::string target = SaveTarget(FileName);
-    // One name per process, so that two programs saving at once never share a temporary
-    // file; a leftover of a crashed run is removed, and creating anew follows no link.
-    const std::string temporary = target + "." + std::to_string(::getpid()) + ".tmp";
+    RemoveStaleSaveTemporaries(target);
+    // A leftover of this process id is removed, and creating anew follows no link.
+    const std::string temporary = SaveTemporaryName(target);
     ::unlink(temporary.c_str());
     TFile out;
     if (!out.Open(temporary, FileAccess::Write, FileFlagNormal, FileDisposition::CreateNew,

@@ -34,6 +34,7 @@ public:
     // Writes the whole store, modified or not, to a temporary file beside the target,
     // flushes it to the disk and renames it over the target, so that a failure at any
     // point leaves the old file intact. False on failure; the content and Modified stay.
+    // A process killed while saving leaves its temporary file; the next save removes it.
     bool Save();
 
     const std::string& GetFileName() const { return FileName; }

@@ -181,18 +181,29 @@ bool TFile::ReadLine(char* buffer, size_t size) {
             buffer[0] = '\0';
         return Fail(EINVAL);
     }
-    size_t stored = 0;
+    std::string line;
+    const bool anyRead = ReadLineBytes(line, size - 1);
+    line.copy(buffer, line.size());
+    buffer[line.size()] = '\0';
+    return anyRead;
+}
+
+bool TFile::ReadLine(std::string& line) {
+    line.clear();
+    return IsOpen() && ReadLineBytes(line, std::string::npos);
+}
+
+bool TFile::ReadLineBytes(std::string& line, size_t limit) {
     bool anyRead = false;
     char c;
-    while (stored < size - 1 && Read(&c, 1)) {
+    while (line.size() < limit && Read(&c, 1)) {
         anyRead = true;
         if (c == '\r')
             continue;
         if (c == '\n')
             break;
-        buffer[stored++] = c;
+        line += c;
     }
-    buffer[stored] = '\0';
     return anyRead;
 }
 

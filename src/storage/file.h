@@ -64,6 +64,8 @@ public:
     // buffer is always zero-terminated. True when this call read at least one byte, so an
     // empty line gives true and the end of the file false. A size below 2 fails (EINVAL).
     bool ReadLine(char* buffer, size_t size);
+    // The same without a length limit: `line` receives the whole line however long.
+    bool ReadLine(std::string& line);
 
     int GetHandle() const { return Handle; }
     bool Failed() const { return FailedFlag; }
@@ -73,6 +75,8 @@ public:
 
 private:
     bool Transfer(char* bytes, size_t count, bool reading);
+    // Stores at most `limit` bytes of the line in `line`; true when any byte was read.
+    bool ReadLineBytes(std::string& line, size_t limit);
     bool Fail(int error);
     bool Succeed();
 

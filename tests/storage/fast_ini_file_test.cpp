@@ -1,13 +1,16 @@
 #include "storage/fast_ini_file.h"
 
+#include "kill_while_saving.h"
 #include "temp_folder.h"
 
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace velt {
@@ -70,6 +73,8 @@ TEST_F(IniTest, LineRules) {
         {"LastLineNeedsNoLineFeed", "[S]\nA=1", "[S]A=1|"},
         {"DuplicatesKept", "[S]\nA=1\nA=2\n[s]\nA=3\n", "[S]A=1|A=2|[s]A=3|"},
         {"NulEndsTheLineText", std::string("[S]\nA=1\0junk\nB=2", 17), "[S]A=1|B=2|"},
+        {"LongLineReadWhole", "[S]\nA=" + std::string(1022, 'x') + "B=" + std::string(974, 'y'),
+         "[S]A=" + std::string(1022, 'x') + "B=" + std::string(974, 'y') + "|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,16 +138,17 @@ TEST_F(IniTest, WriteReplacesTheFirstDuplicateInPlace) {
                                    "TcpAdr=10.0.0.1\r\n");
 }
 
-TEST_F(IniTest, LongLineIsParsedInPiecesOf1024) {
-    // 2,000 characters: the first 1,024 hold A=..., the remaining 976 hold B=...
-    const std::string first = "A=" + std::string(1022, 'x');
-    const std::string second = "B=" + std::string(974, 'y');
-    WriteWholeFile(Path, "[S]\n" + first + second + "\nC=3\n");
+TEST_F(IniTest, LongValueReadsBackWhole) {
+    // Past 1,024 bytes, where a line cut into pieces would make the rest an entry of its
+    // own, even a section.
+    const std::string value = std::string(1022, 'x') + "[Other]=1" + std::string(3000, 'y');
+    {
+        TFastIniFile ini(Path);
+        ini.WriteString("S", "A", value);
+        ini.WriteInteger("S", "C", 3);
+    }
     const TFastIniFile ini(Path);
-    EXPECT_EQ(ini.ReadString("S", "A", ""), std::string(1022, 'x'));
-    EXPECT_EQ(ini.ReadString("S", "B", ""), std::string(974, 'y'));
-    EXPECT_EQ(ini.ReadInteger("S", "C", 0), 3);
-    EXPECT_EQ(ini.FindSection("S")->ParamCount(), 3);
+    EXPECT_EQ(Dump(ini), "[S]A=" + value + "|C=3|");
 }
 
 TEST_F(IniTest, EverySectionOperationMapsEmptyNameToNonamed) {
@@ -310,6 +316,66 @@ TEST_F(IniTest, SaveKeepsTheFileModeAndASymbolicLink) {
     EXPECT_EQ(ReadWholeFile(real), "[S]\r\nA=2\r\n");
 }
 
+// The id of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(IniTest, SaveRemovesTemporaryFilesOfEndedProcessesOnly) {
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(::getppid());
+    const std::string stale = Path + "." + ended + ".tmp";
+    const std::vector<std::string> kept = {Path + "." + running + ".tmp",
+                                           Folder.File("Reports.ini." + ended + ".tmp"),
+                                           Path + ".x" + ended + ".tmp", Path + "." + ended};
+    for (const std::string& file : kept)
+        WriteWholeFile(file, "x");
+    WriteWholeFile(stale, "[S]\nA=half");
+    TFastIniFile ini(Path);
+    ini.WriteString("S", "A", "1");
+    ASSERT_TRUE(ini.Save());
+    EXPECT_FALSE(FileExists(stale));
+    for (const std::string& file : kept)
+        EXPECT_TRUE(FileExists(file)) << file;
+}
+
+// Saves content A (even n) or B (odd n): hundreds of keys, so that a save takes a while,
+// a different number of them, and a value longer than a line piece of older versions.
+void SaveContent(const std::string& path, int n) {
+    TFastIniFile ini(path, true);
+    const bool a = n % 2 == 0;
+    for (int i = 0; i < (a ? 300 : 400); ++i)
+        ini.WriteString("SETUP", "Key" + std::to_string(i), (a ? "A" : "B") + std::string(60, '.'));
+    ini.WriteFormPlacement("FormBrnMain", {a ? 1 : 2, 3, 800, 600});
+    ini.WriteString("ERRORS", "0", std::string(a ? 1500 : 2500, a ? 'a' : 'b'));
+    ini.Save();
+}
+
+TEST_F(IniTest, ProcessKilledWhileSavingLeavesTheOldOrTheNewContent) {
+    SaveContent(Path, 0);
+    const std::string a = Dump(TFastIniFile(Path));
+    SaveContent(Path, 1);
+    const std::string b = Dump(TFastIniFile(Path));
+    ASSERT_NE(a, b);
+
+    const KillRounds rounds = KillWhileSaving(
+        Path, 60, [&](int n) { SaveContent(Path, n); },
+        [&] {
+            const std::string loaded = Dump(TFastIniFile(Path));
+            EXPECT_TRUE(loaded == a || loaded == b) << loaded.substr(0, 200);
+        });
+    std::cout << "kills " << rounds.Kills << ", halfway " << rounds.MidSave << "\n";
+    EXPECT_GT(rounds.MidSave, 0);
+    // The killed save's own file at most: the next save removed the earlier ones.
+    EXPECT_LE(rounds.MostLeftovers, 1);
+    SaveContent(Path, 0);
+    EXPECT_EQ(FolderEntries(Folder.Path()), 1);
+}
+
 TEST_F(IniTest, FormPlacement) {
     WriteWholeFile(Path, "[FormSetup]\nLeft=400\nTop=300\n"
                          "[FormNoLeft]\nTop=1\nWidth=2\nHeight=3\n");
@@ -367,14 +433,10 @@ TEST_F(IniTest, BadFilesLoadWithoutHarm) {
         WriteWholeFile(Path, bytes);
         TFastIniFile ini(Path);
         EXPECT_FALSE(ini.IsModified());
-        for (int s = 0; s < ini.SectionCount(); ++s) {
-            for (const TIniParam& param : ini.SectionByIndex(s)->GetParams())
-                EXPECT_LE(param.Key().size() + param.Value().size(), 1023u);
-        }
         EXPECT_TRUE(ini.Save());
     }
     WriteWholeFile(Path, oneMegabyteLine);
-    EXPECT_EQ(TFastIniFile(Path).FindSection("S")->ParamCount(), 0);
+    EXPECT_EQ(TFastIniFile(Path).ReadString("S", std::string(1024 * 1024, 'k'), ""), "v");
 }
 
 } // namespace
