@@ -1,10 +1,15 @@
 #include "labels/label_report_list.h"
 
+#include "kill_while_saving.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <utility>
+#include <vector>
 
 namespace velt {
 namespace {
@@ -114,6 +119,42 @@ TEST_F(LabelReportList, EmptyListEmptiesTheFile) {
     LABEL_REPORT_LIST list;
     list.Load(PathOf("Reports.ini"));
     EXPECT_EQ(list.Count(), 0);
+}
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+Entries EntriesOf(const LABEL_REPORT_LIST& list) {
+    Entries entries;
+    for (int i = 0; i < list.Count(); ++i)
+        entries.emplace_back(list.At(i)->FN, list.At(i)->PRN);
+    return entries;
+}
+
+TEST_F(LabelReportList, ProcessKilledWhileSavingLeavesTheOldOrTheNewList) {
+    // List A: 200 templates in order; list B: 120 of them backwards on other printers.
+    LABEL_REPORT_LIST lists[2];
+    for (int i = 0; i < 200; ++i) {
+        const std::string path = Touch(QString("Этикетка %1.fr3").arg(i));
+        lists[0].Set(path, "Принтер A " + std::to_string(i));
+        if (i < 120)
+            lists[1].Set(Touch(QString("Этикетка %1.fr3").arg(119 - i)), "B");
+    }
+    const std::string target = PathOf("Reports.ini");
+    lists[0].Save(target);
+
+    const KillRounds rounds = KillWhileSaving(
+        target, 60, [&](int n) { lists[n % 2].Save(target); },
+        [&] {
+            LABEL_REPORT_LIST loaded;
+            loaded.Load(target);
+            const Entries entries = EntriesOf(loaded);
+            EXPECT_TRUE(entries == EntriesOf(lists[0]) || entries == EntriesOf(lists[1]))
+                << entries.size() << " entries";
+        });
+    EXPECT_GT(rounds.MidSave, 0);
+    EXPECT_LE(rounds.MostLeftovers, 1);
+    lists[1].Save(target);
+    EXPECT_TRUE(QDir(Dir.path()).entryList({"*.tmp"}, QDir::Files).isEmpty());
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -368,7 +367,6 @@ TEST_F(IniTest, ProcessKilledWhileSavingLeavesTheOldOrTheNewContent) {
             const std::string loaded = Dump(TFastIniFile(Path));
             EXPECT_TRUE(loaded == a || loaded == b) << loaded.substr(0, 200);
         });
-    std::cout << "kills " << rounds.Kills << ", halfway " << rounds.MidSave << "\n";
     EXPECT_GT(rounds.MidSave, 0);
     // The killed save's own file at most: the next save removed the earlier ones.
     EXPECT_LE(rounds.MostLeftovers, 1);
