@@ -150,14 +150,6 @@ TEST_F(BoardChecks, EightChecksPassOneByOneAndTheIndicatorTabOpens) {
     EXPECT_TRUE(w.ImageAllSeg.IsGreen());
     EXPECT_TRUE(w.ImageLink.IsGreen());
     EXPECT_EQ(w.PendingChecks, 0u);
-    // The checks pass on the status flags; the meter's readings may still be on their way.
-    ASSERT_TRUE(WaitFor([&] {
-        return !w.LabelTemperature->text().isEmpty() && !w.LabelVeltVolume->text().isEmpty();
-    }));
-    EXPECT_EQ(w.LabelVeltSerNum->text(), "S/N: 00481273");
-    EXPECT_EQ(w.LabelTemperature->text(), "T: 21.5 °C");
-    EXPECT_EQ(w.LabelVeltVolume->text(), "V: 15320 л");
-    EXPECT_EQ(w.LabelVelt->text(), "15320");
     EXPECT_EQ(w.LabelBattery->text(), "U: 3.60 В");
     EXPECT_EQ(w.LabelIon->text(), "U: 1.80 В");
     EXPECT_EQ(w.LabelGsm->text(), "SIMGT20 R2.05");
@@ -166,9 +158,19 @@ TEST_F(BoardChecks, EightChecksPassOneByOneAndTheIndicatorTabOpens) {
     // The modem was switched off after its answer.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Board.Command("status").find("modem off") != std::string::npos; }, WaitMs));
-
     SaveScreenshot("indicator_tab.png");
+
+    // The checks pass on the status flags, so the verdict may leave the tab before the
+    // meter's readings came; the tab asks for them again when it is shown.
     w.PageControl1->setCurrentWidget(w.TabSheetTest);
+    ASSERT_TRUE(WaitFor([&] {
+        return !w.LabelTemperature->text().isEmpty() && !w.LabelVeltVolume->text().isEmpty() &&
+               !w.LabelVelt->text().isEmpty();
+    }));
+    EXPECT_EQ(w.LabelVeltSerNum->text(), "S/N: 00481273");
+    EXPECT_EQ(w.LabelTemperature->text(), "T: 21.5 °C");
+    EXPECT_EQ(w.LabelVeltVolume->text(), "V: 15320 л");
+    EXPECT_EQ(w.LabelVelt->text(), "15320");
     SaveScreenshot("test_tab.png");
 }
 
