@@ -1,0 +1,51 @@
+#pragma once
+
+#include "soak_random.h"
+
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+
+class QDialog;
+class QTimer;
+
+namespace velt {
+
+class TFormBrnMain;
+
+// The bench operator on a seeded random schedule: switches tabs, writes parameters and the
+// clock on the Setup tab, runs the GSM checks, reads the archives, opens the Test tab, lets
+// the board go, opens dialogs from the menu. Every modal dialog that opens, its own or the
+// window's, is answered (rejected) at once and counted.
+class ScriptedOperator : public QObject {
+public:
+    ScriptedOperator(TFormBrnMain& window, uint32_t seed);
+
+    void Start();
+    void Stop();
+
+    uint64_t Total() const { return Sum(Counts); }
+    const KindCounts& ByKind() const { return Counts; }
+    uint64_t Dialogs() const { return DialogsAnswered; }
+    uint64_t ErrorDialogs() const { return ErrorDialogsAnswered; }
+
+private:
+    void Act();
+    bool TryAction(int kind);
+    bool SwitchTab();
+    bool WriteParameter();
+    bool Click(QWidget* page, QWidget* button);
+    void AnswerDialog();
+    int Uniform(int low, int high) { return velt::Uniform(Random, low, high); }
+
+    TFormBrnMain& Window;
+    std::mt19937 Random;
+    QTimer* ActionTimer;
+    QTimer* DialogTimer;
+    QPointer<QDialog> LastDialog;
+    KindCounts Counts;
+    uint64_t DialogsAnswered = 0;
+    uint64_t ErrorDialogsAnswered = 0;
+};
+
+} // namespace velt
