@@ -9,6 +9,7 @@ inline constexpr const char* KeyServerUrl = "ServerUrl";
 inline constexpr const char* KeyServerUser = "ServerUser";
 inline constexpr const char* KeyServerPassword = "ServerPassword";
 inline constexpr const char* KeyServerCaFile = "ServerCaFile";
+inline constexpr const char* KeyServerTimeOut = "ServerTimeOut"; // ms for a whole request
 
 inline constexpr const char* DefaultServerUrl = "https://127.0.0.1:8443";
 inline constexpr const char* DefaultServerUser = "quarro";

@@ -30,6 +30,10 @@ ServerConfig ReadServerConfig() {
     config.User = SetupString(KeyServerUser, DefaultServerUser);
     config.Password = SetupString(KeyServerPassword, DefaultServerPassword);
     config.CaFile = SetupString(KeyServerCaFile, "");
+    // Zero would mean no time-out at all, and the window waits for the request.
+    const int timeOut = SetupInt(KeyServerTimeOut, static_cast<int>(config.TotalTimeoutMs));
+    if (timeOut > 0)
+        config.TotalTimeoutMs = timeOut;
     return config;
 }
 

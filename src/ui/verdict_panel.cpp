@@ -3,6 +3,7 @@
 #include "ui/form_brn_main.h"
 
 #include "records/server_texts.h"
+#include "records/verdict_taken.h"
 #include "storage/int_of_text.h"
 #include "ui/board_text.h"
 #include "ui/fault_texts.h"
@@ -30,8 +31,8 @@ namespace {
 
 const QString GoodBoardText = QStringLiteral("Плата исправна");
 
-// The server took the verdict only with a success status; anything else, a redirect
-// left unfollowed included, is not reported as recorded.
+// Only a success status can mean that the server took the verdict; anything else, a
+// redirect left unfollowed included, is not reported as recorded.
 bool Recorded(bool ok, const SERVER_SER_NUM& reply) {
     return ok && reply.Code >= 200 && reply.Code < 300;
 }
@@ -102,19 +103,25 @@ void TFormBrnMain::ButtonToDBClick() {
     }
     const std::string fio = SetupText("FIO", QString()).toStdString();
     const std::string serial = FrameSN->GetText().toStdString();
+    const std::string text = comment.toStdString();
     ProductionServer server(ReadServerConfig());
     SERVER_SER_NUM reply;
+    bool taken = false;
     const bool ok = RunServerRequest(this, server, [&] {
-        return server.AddLog(reply, DeviceType, serial, good ? 0 : 1, fio, comment.toStdString());
+        const int result = good ? 0 : 1;
+        const bool sent = server.AddLog(reply, DeviceType, serial, result, fio, text);
+        taken = Recorded(sent, reply) && VerdictTaken(server, reply, serial, result, fio, text);
+        return sent;
     });
-    if (Recorded(ok, reply)) {
+    if (taken) {
         ShowInfo(this, QStringLiteral("Успешно записано в БД !"), QStringLiteral("Внимание"),
                  good ? 2000 : NoAutoClose);
         if (good && SetupBool("AutoDisconnect", true)) {
             ButtonOffClick();
         }
     } else {
-        ShowError(this, QString::fromStdString(StatusText(reply)), QStringLiteral("Ошибка"));
+        const std::string error = Recorded(ok, reply) ? VerdictNotConfirmedText : StatusText(reply);
+        ShowError(this, QString::fromStdString(error), QStringLiteral("Ошибка"));
     }
     if (!good) {
         // Remembered even when the recording failed: the operator will try it again.
@@ -139,8 +146,14 @@ void TFormBrnMain::mGetSerNumClick() {
         ShowError(this, QString::fromStdString(StatusText(reply)), QStringLiteral("Ошибка"));
         return;
     }
+    // A success without a number (an empty body, say) must not put 0 on the board.
+    const int32_t number = IntOfText(reply.Text);
+    if (number <= 0) {
+        ShowError(this, QStringLiteral("Сервер не выдал серийный номер"), QStringLiteral("Ошибка"));
+        return;
+    }
     // Only shown here: the operator writes the number to the board with the row's button.
-    SetParam(FrameSN, QString::number(IntOfText(reply.Text)));
+    SetParam(FrameSN, QString::number(number));
     FrameSN->ButtonWrite->show();
 }
 

@@ -261,16 +261,38 @@ TEST_F(RecordsWindow, FaultTextsKeepTheNewestThirty) {
 TEST_F(RecordsWindow, VerdictNotTakenIsReportedAsAnError) {
     struct Case {
         const char* Name;
+        std::vector<std::string> Server;
         std::string Setup;
         bool StopServer;
+        const char* Box; // the client's box starts with it; none when empty
         const char* Status;
     } cases[] = {
-        {"server gone", "", true, "Ошибка -1"},
-        {"wrong password", "ServerPassword=wrong\n", false, "Ошибка 401"},
+        {"server gone", {}, "", true, "Ошибка:\n\"Нет связи с сервером", "Ошибка -1"},
+        {"wrong password",
+         {},
+         "ServerPassword=wrong\n",
+         false,
+         "Ошибка:\n\"HTTP/1.1 401",
+         "Ошибка 401"},
+        {"stall",
+         {"--fault", "stall"},
+         "ServerTimeOut=300\n",
+         false,
+         "Ошибка:\n\"Сервер не ответил вовремя",
+         "Ошибка -1"},
+        {"reset",
+         {"--fault", "reset"},
+         "",
+         false,
+         "Ошибка:\n\"Ошибка связи с сервером",
+         "Ошибка -1"},
+        // A success status that the server did not back with its "OK" or its log.
+        {"garbage", {"--fault", "garbage"}, "", false, "", "Сервер не подтвердил запись в БД"},
+        {"empty", {"--fault", "empty"}, "", false, "", "Сервер не подтвердил запись в БД"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        StartServer();
+        StartServer(c.Server);
         Open(c.Setup);
         if (c.StopServer) {
             Server.Stop();
@@ -281,14 +303,39 @@ TEST_F(RecordsWindow, VerdictNotTakenIsReportedAsAnError) {
             Window->ComboBoxError->setEditText("Батарея");
             ModalScript boxes;
             Window->ButtonToDB->click();
-            ASSERT_EQ(boxes.Seen.size(), 2u);
-            EXPECT_TRUE(boxes.Seen[0].Text.startsWith("Ошибка:\n\""))
-                << boxes.Seen[0].Text.toStdString();
-            EXPECT_EQ(boxes.Seen[1].Caption, "Ошибка");
-            EXPECT_EQ(boxes.Seen[1].Text, c.Status);
+            const bool withBox = *c.Box != '\0';
+            ASSERT_EQ(boxes.Seen.size(), withBox ? 2u : 1u);
+            if (withBox) {
+                EXPECT_TRUE(boxes.Seen[0].Text.startsWith(QString::fromUtf8(c.Box)))
+                    << boxes.Seen[0].Text.toStdString();
+            }
+            EXPECT_EQ(boxes.Seen.back().Caption, "Ошибка");
+            EXPECT_EQ(boxes.Seen.back().Text, c.Status);
             EXPECT_EQ(Panel(), NoVerdict);
         }
         EXPECT_EQ(Window->ComboBoxError->itemText(0), "Батарея");
+        Window.reset();
+        Server.Stop();
+        ProductionDb db;
+        ASSERT_TRUE(db.Open(DbFile()));
+        const auto log = db.Log("10250001");
+        ASSERT_TRUE(log);
+        EXPECT_TRUE(log->empty());
+    }
+}
+
+TEST_F(RecordsWindow, NewSerialNumberNeedsANumberInTheReply) {
+    for (const char* fault : {"garbage", "empty"}) {
+        SCOPED_TRACE(fault);
+        StartServer({"--fault", fault});
+        Open("");
+        ModalScript yes(true);
+        Window->mGetSerNumClick();
+        ASSERT_EQ(yes.Seen.size(), 2u);
+        EXPECT_EQ(yes.Seen[1].Caption, "Ошибка");
+        EXPECT_EQ(yes.Seen[1].Text, "Сервер не выдал серийный номер");
+        EXPECT_NE(Window->FrameSN->GetText(), "0");
+        EXPECT_FALSE(Window->FrameSN->ButtonWrite->isVisible());
         Window.reset();
         Server.Stop();
     }

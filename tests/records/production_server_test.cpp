@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "prodserver_process.h"
 #include "records/production_server.h"
 #include "records/server_log.h"
 #include "records/server_texts.h"
+#include "records/verdict_taken.h"
 
 namespace velt {
 namespace {
@@ -193,30 +195,90 @@ TEST_F(ProductionServerTest, NoServerGivesMinusOne) {
     EXPECT_EQ(client.ErrorBox().find("secret"), std::string::npos);
 }
 
-TEST_F(ProductionServerTest, StalledServerTimesOut) {
-    ASSERT_TRUE(StartServer({"--fault", "stall"}));
-    ServerConfig config = Config();
-    config.TotalTimeoutMs = 300;
-    ProductionServer client(config);
-    SERVER_SER_NUM reply;
-    EXPECT_FALSE(client.Get(reply, "Ann", 1));
-    EXPECT_EQ(reply.Code, -1);
-    EXPECT_NE(client.ErrorBox().find("не ответил вовремя"), std::string::npos) << client.ErrorBox();
+// Every request against each fault: it ends within its time-out, and only a reply that
+// carries a status counts, with no box for a success status.
+TEST_F(ProductionServerTest, FaultyServerRepliesAreHandled) {
+    const std::string garbageLine("\xff\xfe\x00\x01garbage\x80\x1b", 13);
+    struct Case {
+        const char* Fault;
+        int Code;
+        std::string Text;
+        const char* Box; // what the error box starts with
+    } cases[] = {
+        {"stall", -1, "kept", "Ошибка:\n\"Сервер не ответил вовремя"},
+        {"reset", -1, "kept", "Ошибка:\n\"Ошибка связи с сервером"},
+        {"garbage", 200, garbageLine, ""},
+        {"empty", 200, "kept", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Fault);
+        ASSERT_TRUE(StartServer({"--fault", c.Fault}));
+        ServerConfig config = Config();
+        // Short only where it runs out: a loaded machine may need longer for the others.
+        if (std::string(c.Fault) == "stall")
+            config.TotalTimeoutMs = 500;
+        ProductionServer client(config);
+        const std::function<bool(SERVER_SER_NUM&)> requests[] = {
+            [&](SERVER_SER_NUM& reply) { return client.Get(reply, "Ann", 1); },
+            [&](SERVER_SER_NUM& reply) {
+                return client.AddLog(reply, DeviceType, "1", 0, "Ann", "x");
+            },
+            [&](SERVER_SER_NUM& reply) {
+                Lines log;
+                return client.GetLog(reply, DeviceType, "1", log);
+            },
+        };
+        for (const auto& request : requests) {
+            SERVER_SER_NUM reply;
+            reply.Text = "kept";
+            EXPECT_EQ(request(reply), c.Code == 200);
+            EXPECT_EQ(reply.Code, c.Code);
+            EXPECT_EQ(reply.Text, c.Text);
+            EXPECT_EQ(StatusText(reply), c.Code == 200 ? "" : "Ошибка -1");
+            EXPECT_EQ(client.ErrorBox().rfind(c.Box, 0), 0u) << client.ErrorBox();
+            EXPECT_EQ(client.ErrorBox().empty(), c.Code == 200);
+        }
+        ASSERT_TRUE(Server.Stop());
+    }
 }
 
-TEST_F(ProductionServerTest, BrokenRepliesAreHandled) {
-    ASSERT_TRUE(StartServer({"--fault", "empty"}));
+// A success status alone does not show that the server took a verdict: without the
+// server's "OK" the board's log must end with the entry.
+TEST_F(ProductionServerTest, VerdictIsTakenOnlyWhenAcknowledgedOrFoundAtTheEndOfTheLog) {
+    ASSERT_TRUE(StartServer());
     ProductionServer client(Config());
     SERVER_SER_NUM reply;
-    reply.Text = "kept";
-    EXPECT_TRUE(client.Get(reply, "Ann", 1)); // an empty body leaves Text alone
-    EXPECT_EQ(reply.Text, "kept");
+    ASSERT_TRUE(client.AddLog(reply, DeviceType, "7", 1, "Ann", "Батарея"));
+    EXPECT_EQ(reply.Text, "OK");
+    EXPECT_TRUE(VerdictTaken(client, reply, "7", 1, "Ann", "Батарея"));
+    EXPECT_EQ(Trace().size(), 1u); // acknowledged: nothing read back
+
+    SERVER_SER_NUM unacknowledged;
+    unacknowledged.Code = 200;
+    struct Case {
+        const char* Serial;
+        int Result;
+        const char* Fio;
+        const char* Comment;
+        bool Taken;
+    } cases[] = {
+        {"7", 1, "Ann", "Батарея", true},  {"8", 1, "Ann", "Батарея", false}, // no log at all
+        {"7", 0, "Ann", "Батарея", false}, {"7", 1, "Bob", "Батарея", false},
+        {"7", 1, "Ann", "Модем", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Serial) + " " + c.Fio + " " + c.Comment);
+        EXPECT_EQ(VerdictTaken(client, unacknowledged, c.Serial, c.Result, c.Fio, c.Comment),
+                  c.Taken);
+    }
+    // Only the last entry counts: an earlier equal one proves nothing about this one.
+    ASSERT_TRUE(client.AddLog(reply, DeviceType, "7", 0, "Ann", "Плата исправна"));
+    EXPECT_FALSE(VerdictTaken(client, unacknowledged, "7", 1, "Ann", "Батарея"));
     ASSERT_TRUE(Server.Stop());
 
-    ASSERT_TRUE(StartServer({"--fault", "reset"}));
-    ProductionServer cut(Config());
-    EXPECT_FALSE(cut.AddLog(reply, DeviceType, "1", 0, "Ann", "x"));
-    EXPECT_EQ(reply.Code, -1);
+    ASSERT_TRUE(StartServer({"--fault", "empty"}));
+    ProductionServer faulty(Config());
+    EXPECT_FALSE(VerdictTaken(faulty, unacknowledged, "7", 0, "Ann", "Плата исправна"));
 }
 
 } // namespace
