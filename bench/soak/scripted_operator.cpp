@@ -29,19 +29,20 @@ enum Action {
     DoTestSession,
     DoReleaseBoard,
     DoIndicatorPattern,
-    DoMenuDialog,
+    DoAboutDialog,
+    DoSettingsDialog,
     DoDebugPanel,
     ActionCount
 };
 
 const char* const Names[ActionCount] = {
-    "tab switch",         "parameter write", "clock write", "GSM check",
-    "Test tab GSM check", "archive read",    "Test tab",    "board released",
-    "indicator",          "menu dialog",     "debug panel",
+    "tab switch",         "parameter write", "clock write",     "GSM check",
+    "Test tab GSM check", "archive read",    "Test tab",        "board released",
+    "indicator",          "About dialog",    "Settings dialog", "debug panel",
 };
 
 // How often each action comes up, relative to the others.
-const int Weights[ActionCount] = {6, 3, 2, 1, 1, 2, 3, 1, 1, 1, 1};
+const int Weights[ActionCount] = {6, 3, 2, 1, 1, 2, 3, 1, 1, 1, 1, 1};
 
 } // namespace
 
@@ -63,19 +64,31 @@ void ScriptedOperator::Stop() {
     ActionTimer->stop();
 }
 
+bool ScriptedOperator::WarmedUp() const {
+    return WarmUpActions == ActionCount;
+}
+
+// The first round does every action once, a second apart: whatever the window builds on
+// first use (dialogs, fonts, list views) is then built before memory is first measured.
 void ScriptedOperator::Act() {
+    if (WarmUpActions < ActionCount) {
+        Do(WarmUpActions++);
+        ActionTimer->start(1000);
+        return;
+    }
     std::discrete_distribution<int> pick(std::begin(Weights), std::end(Weights));
     // A button the window does not show now is no action; the operator does something else.
-    for (int tries = 0; tries < 5; ++tries) {
-        const int kind = pick(Random);
-        SetActivity(Names[kind]);
-        if (TryAction(kind)) {
-            ++Counts[Names[kind]];
-            break;
-        }
+    for (int tries = 0; tries < 5 && !Do(pick(Random)); ++tries) {
     }
-    SetActivity("idle");
     ActionTimer->start(Uniform(300, 3000));
+}
+
+bool ScriptedOperator::Do(int kind) {
+    SetActivity(Names[kind]);
+    const bool done = TryAction(kind);
+    Counts[Names[kind]] += done ? 1 : 0;
+    SetActivity("idle");
+    return done;
 }
 
 bool ScriptedOperator::TryAction(int kind) {
@@ -105,8 +118,11 @@ bool ScriptedOperator::TryAction(int kind) {
                                         w.ButtonHorSeg, w.ButtonRuSeg,   w.ButtonRunSym};
         return Click(w.TabSheetInd, buttons[Uniform(0, 5)]);
     }
-    case DoMenuDialog:
-        (Uniform(0, 1) ? w.mAbout : w.mSetup)->trigger();
+    case DoAboutDialog:
+        w.mAbout->trigger();
+        return true;
+    case DoSettingsDialog:
+        w.mSetup->trigger();
         return true;
     default:
         w.mPanelDebug->trigger();

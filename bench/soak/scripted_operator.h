@@ -28,9 +28,12 @@ public:
     const KindCounts& ByKind() const { return Counts; }
     uint64_t Dialogs() const { return DialogsAnswered; }
     uint64_t ErrorDialogs() const { return ErrorDialogsAnswered; }
+    // True once every action has been done (or tried) once.
+    bool WarmedUp() const;
 
 private:
     void Act();
+    bool Do(int kind);
     bool TryAction(int kind);
     bool SwitchTab();
     bool WriteParameter();
@@ -46,6 +49,7 @@ private:
     KindCounts Counts;
     uint64_t DialogsAnswered = 0;
     uint64_t ErrorDialogsAnswered = 0;
+    int WarmUpActions = 0;
 };
 
 } // namespace velt

@@ -110,7 +110,15 @@ int main(int argc, char* argv[]) {
     double rssStart = 0;
     QElapsedTimer elapsed;
     elapsed.start();
-    QTimer::singleShot(warmUpMs, &app, [&] { rssStart = ResidentMb(); });
+    // Memory is first measured once the operator has done everything once, too.
+    QTimer warmUp;
+    QObject::connect(&warmUp, &QTimer::timeout, [&] {
+        if (elapsed.elapsed() >= warmUpMs && bench.WarmedUp()) {
+            rssStart = ResidentMb();
+            warmUp.stop();
+        }
+    });
+    warmUp.start(1000);
 
     const auto progress = [&](const char* label) {
         std::printf("%s %.1f: faults %llu, reconnections %llu, sessions %llu, exchanges %llu, "
