@@ -116,9 +116,16 @@ TEST_F(WorkerTest, OnlyAWholeLineAnnouncesTheBoard) {
         new (&Window) RecordingWindow();
         ASSERT_NO_FATAL_FAILURE(Start(AnsweringBoard));
         for (const auto& chunk : c.Chunks) {
+            const size_t before = Window.Events("line").size();
             Peer->Send(chunk);
-            std::this_thread::sleep_for(std::chrono::milliseconds(80));
+            // The pause lasts until the worker has handed over what it had.
+            if (&chunk != &c.Chunks.back()) {
+                ASSERT_TRUE(ScriptedPeer::WaitUntil(
+                    [&] { return Window.Events("line").size() > before; }));
+            }
         }
+        ASSERT_TRUE(ScriptedPeer::WaitUntil(
+            [&] { return Window.Events("line").size() >= c.Lines.size(); }));
         if (c.Announced) {
             EXPECT_TRUE(ScriptedPeer::WaitUntil([&] { return Worker->Ready.load(); }));
         } else {

@@ -11,7 +11,7 @@ namespace velt {
 namespace {
 
 // A board with a GSM modem behind "@MC="/"@MA?", in virtual time: each exchange costs
-// a few virtual milliseconds, and each modem answer becomes ready a set time after the
+// tens of virtual milliseconds, and each modem answer becomes ready a set time after the
 // command that causes it (or after the previous answer).
 class FakeBoard : public GsmCheckHost {
 public:
@@ -30,7 +30,7 @@ public:
 
     bool BoardExchange(const std::string& request, std::string& answer) override {
         Requests.push_back(request);
-        SleepMs(3);
+        SleepMs(30); // about the round trip of a short request at 9600 baud
         if (request == "@MP=1")
             answer = PowerOnAnswer;
         else if (request == "@MP=0")
