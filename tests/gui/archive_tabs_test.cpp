@@ -131,9 +131,13 @@ BoardOptions SmallArchives() {
     return options;
 }
 
-// The clock comes first among the bases, so that the board builds its archives on the
-// fixed date.
-class ArchiveSession : public testing::Test, private FixedDateClock, protected SimulatedBench {
+// Installed before the board starts, so that it builds its archives on the fixed date. A
+// member, not a base: the simulator's thread calls it while the test's constructors still run.
+struct WithFixedDate {
+    FixedDateClock Date;
+};
+
+class ArchiveSession : public testing::Test, private WithFixedDate, protected SimulatedBench {
 protected:
     explicit ArchiveSession(BoardOptions options = SmallArchives()) : SimulatedBench(options) {
         Window->show();

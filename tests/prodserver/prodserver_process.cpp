@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,8 @@ pid_t Spawn(const std::vector<std::string>& args, int outFd) {
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        // A test that dies (a sanitizer's abort, a crash) takes its server with it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         const int null = open("/dev/null", O_WRONLY);
         dup2(outFd >= 0 ? outFd : null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
