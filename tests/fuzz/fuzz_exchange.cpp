@@ -21,7 +21,21 @@ using namespace velt;
 
 namespace {
 
-ManualClock* Virtual = nullptr;
+// Virtual time for one thread: a sleep only moves the tick on. ManualClock also yields at
+// every sleep for the sake of other threads, which made each silent millisecond of an
+// input cost real time on a busy machine.
+class VirtualClock : public Clock {
+public:
+    uint32_t TickCount() override { return Tick; }
+    void Sleep(uint32_t ms) override { Tick += ms; }
+    LocalDateTime Now() override { return {}; }
+    void Advance(uint32_t ms) { Tick += ms; }
+
+private:
+    uint32_t Tick = 0;
+};
+
+VirtualClock* Virtual = nullptr;
 
 class MemoryPort : public COM {
 public:
@@ -144,7 +158,7 @@ void RunTcp(std::string_view stream, const std::string& request, bool flush, int
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static ManualClock clock;
+    static VirtualClock clock;
     Virtual = &clock;
     InstallClock(&clock);
     return 0;
