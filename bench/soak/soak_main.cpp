@@ -120,20 +120,23 @@ int main(int argc, char* argv[]) {
     });
     warmUp.start(1000);
 
-    const auto progress = [&](const char* label) {
-        std::printf("%s %.1f: faults %llu, reconnections %llu, sessions %llu, exchanges %llu, "
+    const auto failures = [&] {
+        return window->FailedExchanges + window->FailedGsmChecks + bench.ErrorDialogs() +
+               faults.RestartFailures();
+    };
+    const auto progress = [&] {
+        std::printf("minute %.1f: faults %llu, reconnections %llu, sessions %llu, exchanges %llu, "
                     "failures %llu, max-stall %.1f ms, rss %.1f MB\n",
-                    label, static_cast<double>(elapsed.elapsed()) / 60000.0,
+                    static_cast<double>(elapsed.elapsed()) / 60000.0,
                     static_cast<unsigned long long>(faults.Total()),
                     static_cast<unsigned long long>(window->Reconnections),
                     static_cast<unsigned long long>(window->Sessions),
                     static_cast<unsigned long long>(window->Exchanges),
-                    static_cast<unsigned long long>(window->FailedExchanges), probe.MaxStallMs(),
-                    ResidentMb());
+                    static_cast<unsigned long long>(failures()), probe.MaxStallMs(), ResidentMb());
         std::fflush(stdout);
     };
     QTimer minutes;
-    QObject::connect(&minutes, &QTimer::timeout, [&] { progress("minute"); });
+    QObject::connect(&minutes, &QTimer::timeout, progress);
     minutes.start(60000);
 
     // The end: no more faults or actions, the board left in peace, the window closed as
@@ -161,8 +164,6 @@ int main(int argc, char* argv[]) {
     const double rssEnd = ResidentMb();
     closed.stop();
 
-    const uint64_t failures = window->FailedExchanges + window->FailedGsmChecks +
-                              bench.ErrorDialogs() + faults.RestartFailures();
     std::printf("faults injected: %llu (%s)\n", static_cast<unsigned long long>(faults.Total()),
                 Breakdown(faults.ByKind()).c_str());
     std::printf("board restarts: %llu (%llu could not listen again)\n",
@@ -181,7 +182,7 @@ int main(int argc, char* argv[]) {
                 static_cast<unsigned long long>(window->GsmChecks));
     std::printf("failures: %llu (exchanges %llu, GSM checks %llu, error dialogs %llu, board "
                 "restarts %llu)\n",
-                static_cast<unsigned long long>(failures),
+                static_cast<unsigned long long>(failures()),
                 static_cast<unsigned long long>(window->FailedExchanges),
                 static_cast<unsigned long long>(window->FailedGsmChecks),
                 static_cast<unsigned long long>(bench.ErrorDialogs()),
