@@ -9,6 +9,7 @@
 #include "ui/frame_param.h"
 #include "ui/pictures.h"
 #include "ui/settings_access.h"
+#include "ui/ui_job_queue.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -36,11 +37,8 @@ void TFormBrnMain::StartLink() {
     const int port = SetupInt("TcpPort", 4001);
     const bool useTcp = SetupBool("UseTcp", false) && !address.isEmpty() && port != 0;
     const std::string device = SetupText("ComDevice", QString()).toStdString();
-    const UiPost post = [this](std::function<void()> job) {
-        QMetaObject::invokeMethod(this, std::move(job), Qt::QueuedConnection);
-    };
     LinkThread = std::make_unique<TBrnThread>(
-        *this, post, useTcp ? static_cast<uint16_t>(port) : uint16_t{0},
+        *this, LinkJobs->Poster(), useTcp ? static_cast<uint16_t>(port) : uint16_t{0},
         useTcp ? address.toStdString() : std::string(), timeout, device);
     LinkThread->DebugLinesWanted = !PanelDebug->isHidden();
     LinkThread->Start();

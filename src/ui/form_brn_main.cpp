@@ -12,6 +12,7 @@
 #include "ui/frame_param.h"
 #include "ui/pictures.h"
 #include "ui/settings_access.h"
+#include "ui/ui_job_queue.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -65,6 +66,7 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     SetDataFolder(GetDataFolder("VeltMaster"));
 
     setObjectName("FormBrnMain");
+    LinkJobs = new UiJobQueue(this);
     setWindowTitle(QStringLiteral("Настройка и проверка адаптера GSM для счётчика ВЕЛТ-X"));
     setFont(TahomaFont(13));
     resize(922, 571);

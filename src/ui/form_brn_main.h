@@ -33,6 +33,7 @@ class TBrnThread;
 class TFrameInd;
 class TFrameParam;
 class TRadioGroup;
+class UiJobQueue;
 
 // The operator's main window. Its members are defined across files by concern:
 //   form_brn_main.cpp       construction, FormCreate/FormShow/FormClose, menus, debug panel
@@ -260,6 +261,8 @@ public:
 
     // ---- window state
     std::unique_ptr<TBrnThread> LinkThread;
+    // Carries the worker's synchronised calls to the UI thread; a child of the window.
+    UiJobQueue* LinkJobs = nullptr;
     int32_t ClockOffset = 0;
     int32_t StatusCount = 0;
     std::string FirstStatus;
