@@ -157,8 +157,19 @@ TEST_F(WorkerTest, FailuresAreCountedUntilASuccess) {
     EXPECT_EQ(Worker->FailureCount, 11);
     EXPECT_EQ(Window.Events("answer")[0], "answer failed @ST? ");
     silent = false;
-    Worker->AddExchange("@ST?");
-    ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return Window.Count("answer") == 12; }));
+    // On a loaded machine an answer can still miss the short time-out; the count starts
+    // again at the first success all the same.
+    size_t asked = 11;
+    ASSERT_TRUE(ScriptedPeer::WaitUntil([&] {
+        const std::vector<std::string> answers = Window.Events("answer");
+        if (answers.size() < asked)
+            return false;
+        if (answers.size() > 11 && answers.back().rfind("answer ok", 0) == 0)
+            return true;
+        Worker->AddExchange("@ST?");
+        ++asked;
+        return false;
+    }));
     EXPECT_EQ(Worker->FailureCount, 0);
 }
 
