@@ -3,10 +3,10 @@
 
 #include "gui_fixture.h"
 #include "label_dialog_recorder.h"
+#include "label_files.h"
 
 #include "labels/builtin_label.h"
 #include "labels/label_report.h"
-#include "storage/app_folders.h"
 #include "ui/form_barcode.h"
 #include "ui/label_design_canvas.h"
 #include "ui/label_designer.h"
@@ -24,18 +24,6 @@
 
 namespace velt {
 namespace {
-
-QString Folder() {
-    return QString::fromStdString(DataFolder());
-}
-
-QString SaveTemplate(const QString& name, const LabelTemplate& label) {
-    LabelReport report;
-    report.SetTemplate(label);
-    const QString path = Folder() + name;
-    EXPECT_TRUE(report.SaveToFile(path)) << report.LastError().toStdString();
-    return path;
-}
 
 const PreparedObject* Prepared(const TFormBarcode& form, const QString& name) {
     for (const PreparedObject& object : form.frxReport1.Prepared().Objects) {
@@ -65,7 +53,7 @@ TEST(FormBarcode, PreviewShowsTheBenchTextsInTheNamedObjectsAndVariables) {
     ncomp.Name = "BarCodeNComp";
     label.Objects.push_back(ncomp);
     label.Find("Memo1")->Text = "[IMEI]/[NCOMP]/[PO]/[YEAR]";
-    const QString path = SaveTemplate("Этикетка 1.fr3", label);
+    const QString path = SaveLabelTemplate("Этикетка 1.fr3", label);
 
     TFormBarcode form(nullptr, TFormBarcode::Preview, "N17", "83700009", "", path);
     EXPECT_EQ(form.windowTitle(), "Штрих-код этикетка");
@@ -79,7 +67,7 @@ TEST(FormBarcode, PreviewShowsTheBenchTextsInTheNamedObjectsAndVariables) {
 
 TEST(FormBarcode, MissingTemplateIsMadeFromTheBuiltInDesign) {
     TempDataFolder data;
-    const QString path = Folder() + "Пропала.fr3";
+    const QString path = LabelFolder() + "Пропала.fr3";
     TFormBarcode form(nullptr, TFormBarcode::Preview, "", "83700001", "", path);
     EXPECT_TRUE(form.LastError().isEmpty());
     LabelReport saved;
@@ -95,7 +83,7 @@ TEST(FormBarcode, MissingTemplateIsMadeFromTheBuiltInDesign) {
 // A file that is not a label template is said so, and never overwritten or printed.
 TEST(FormBarcode, UnreadableTemplateIsReportedAndKept) {
     TempDataFolder data;
-    const QString path = Folder() + "Чужой.fr3";
+    const QString path = LabelFolder() + "Чужой.fr3";
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<TfrxReport Version=\"4.0\"/>");
@@ -112,7 +100,7 @@ TEST(FormBarcode, UnreadableTemplateIsReportedAndKept) {
 
 TEST(FormBarcode, DesignModeAndF3OpenTheDesigner) {
     TempDataFolder data;
-    const QString path = SaveTemplate("Этикетка 1.fr3", BuiltInLabelTemplate());
+    const QString path = SaveLabelTemplate("Этикетка 1.fr3", BuiltInLabelTemplate());
     {
         TFormBarcode form(nullptr, TFormBarcode::Design, "", "", "", path);
         ModalRecorder dialogs;
@@ -134,7 +122,7 @@ TEST(FormBarcode, DesignModeAndF3OpenTheDesigner) {
 
 class Designer : public ::testing::Test {
 protected:
-    Designer() : Path(Folder() + "Этикетка 1.fr3"), Form(nullptr, Path, BuiltInLabelTemplate()) {
+    Designer() : Path(LabelFolder() + "Этикетка 1.fr3"), Form(nullptr, Path, BuiltInLabelTemplate()) {
         Form.show();
         Form.ComboZoom->setCurrentIndex(0); // 100 %: one report unit is one pixel or so
     }

@@ -3,6 +3,7 @@
 
 #include "gui_fixture.h"
 #include "label_dialog_recorder.h"
+#include "label_files.h"
 
 #include "labels/label_report.h"
 #include "labels/label_report_list.h"
@@ -34,13 +35,11 @@ protected:
         CloseSettings();
     }
 
-    static QString Folder() { return QString::fromStdString(DataFolder()); }
-
     static void MakeTemplate(const QString& name, const QByteArray& marker = {}) {
         LabelReport report;
-        ASSERT_TRUE(report.SaveToFile(Folder() + name + ".fr3"));
+        ASSERT_TRUE(report.SaveToFile(LabelFolder() + name + ".fr3"));
         if (!marker.isEmpty()) {
-            QFile file(Folder() + name + ".fr3");
+            QFile file(LabelFolder() + name + ".fr3");
             ASSERT_TRUE(file.open(QIODevice::Append));
             file.write("<!-- " + marker + " -->\n");
         }
@@ -111,7 +110,7 @@ TEST_F(LabelPage, CreateTakesTheSmallestFreeNumberAndLeavesItUnchecked) {
     }
     EXPECT_EQ(Items(page), (QStringList{"Этикетка 1", "Этикетка 2", "Этикетка 3"}));
     LabelReport created;
-    EXPECT_TRUE(created.LoadFromFile(Folder() + "Этикетка 2.fr3"));
+    EXPECT_TRUE(created.LoadFromFile(LabelFolder() + "Этикетка 2.fr3"));
     for (int i = 0; i < page.CheckListBox1->count(); ++i) {
         EXPECT_EQ(page.CheckListBox1->item(i)->checkState(), Qt::Unchecked);
     }
@@ -119,7 +118,7 @@ TEST_F(LabelPage, CreateTakesTheSmallestFreeNumberAndLeavesItUnchecked) {
 
 TEST_F(LabelPage, FolderNamedLikeATemplateIsNotListed) {
     MakeTemplate("Этикетка 1");
-    QDir(Folder()).mkdir("Папка.fr3");
+    QDir(LabelFolder()).mkdir("Папка.fr3");
     TLabelTemplatesPage page;
     EXPECT_EQ(Items(page), QStringList{"Этикетка 1"});
 }
@@ -128,7 +127,7 @@ TEST_F(LabelPage, MarksAndPrintersGoIntoThePrintableList) {
     MakeTemplate("Этикетка 1");
     TLabelTemplatesPage page;
     page.ListBox1->addItem("PrinterA");
-    const std::string path = (Folder() + "Этикетка 1.fr3").toStdString();
+    const std::string path = (LabelFolder() + "Этикетка 1.fr3").toStdString();
 
     Select(page, "Этикетка 1");
     EXPECT_TRUE(page.ButtonRepEdit->isEnabled());
@@ -154,7 +153,7 @@ TEST_F(LabelPage, MarksAndPrintersGoIntoThePrintableList) {
 TEST_F(LabelPage, DeleteAsksFirst) {
     MakeTemplate("Этикетка 1");
     TLabelTemplatesPage page;
-    const QString path = Folder() + "Этикетка 1.fr3";
+    const QString path = LabelFolder() + "Этикетка 1.fr3";
     for (bool yes : {false, true}) {
         Select(page, "Этикетка 1");
         ModalRecorder dialogs;
@@ -170,16 +169,16 @@ TEST_F(LabelPage, DeleteAsksFirst) {
 TEST_F(LabelPage, RenameMovesTheFileAndItsMark) {
     MakeTemplate("Этикетка 1", "first");
     TLabelTemplatesPage page;
-    PrintableLabels.Set((Folder() + "Этикетка 1.fr3").toStdString(), "PrinterA");
+    PrintableLabels.Set((LabelFolder() + "Этикетка 1.fr3").toStdString(), "PrinterA");
     page.TabSheetLabelShow();
     Select(page, "Этикетка 1");
     ModalRecorder dialogs;
     dialogs.Then(Type("  Плата GTRX\t"));
     page.pmRepRenaame->trigger();
     EXPECT_EQ(Items(page), QStringList{"Плата GTRX"});
-    EXPECT_TRUE(Contents(Folder() + "Плата GTRX.fr3").contains("first"));
+    EXPECT_TRUE(Contents(LabelFolder() + "Плата GTRX.fr3").contains("first"));
     ASSERT_EQ(PrintableLabels.Count(), 1);
-    EXPECT_EQ(PrintableLabels.At(0)->FN, (Folder() + "Плата GTRX.fr3").toStdString());
+    EXPECT_EQ(PrintableLabels.At(0)->FN, (LabelFolder() + "Плата GTRX.fr3").toStdString());
     EXPECT_EQ(PrintableLabels.At(0)->PRN, "PrinterA");
     EXPECT_EQ(page.CheckListBox1->item(0)->checkState(), Qt::Checked);
 }
@@ -196,9 +195,9 @@ TEST_F(LabelPage, RenameToNothingNewKeepsTheTemplate) {
         page.pmRepRenaame->trigger();
         EXPECT_EQ(dialogs.Seen().size(), name.contains('/') ? 2 : 1) << name.toStdString();
         EXPECT_EQ(Items(page), QStringList{"Этикетка 1"});
-        EXPECT_TRUE(Contents(Folder() + "Этикетка 1.fr3").contains("first"));
+        EXPECT_TRUE(Contents(LabelFolder() + "Этикетка 1.fr3").contains("first"));
     }
-    EXPECT_TRUE(QDir(Folder() + "..").entryList({"*.fr3"}).isEmpty());
+    EXPECT_TRUE(QDir(LabelFolder() + "..").entryList({"*.fr3"}).isEmpty());
 }
 
 // Renaming or importing onto another template's name asks before that template is lost.
@@ -214,20 +213,20 @@ TEST_F(LabelPage, ReplacingAnotherTemplateAsksFirst) {
         page.pmRepRenaame->trigger();
         ASSERT_EQ(dialogs.Seen().size(), 2);
         EXPECT_TRUE(dialogs.Seen()[1].contains("«Этикетка 2» уже есть"));
-        EXPECT_TRUE(Contents(Folder() + "Этикетка 2.fr3").contains(yes ? "first" : "second"));
-        EXPECT_EQ(QFile::exists(Folder() + "Этикетка 1.fr3"), !yes);
+        EXPECT_TRUE(Contents(LabelFolder() + "Этикетка 2.fr3").contains(yes ? "first" : "second"));
+        EXPECT_EQ(QFile::exists(LabelFolder() + "Этикетка 1.fr3"), !yes);
     }
     EXPECT_EQ(Items(page), QStringList{"Этикетка 2"});
 
     QTemporaryDir elsewhere;
-    QFile::copy(Folder() + "Этикетка 2.fr3", elsewhere.filePath("Этикетка 2.FR3"));
-    QFile::remove(Folder() + "Этикетка 2.fr3");
+    QFile::copy(LabelFolder() + "Этикетка 2.fr3", elsewhere.filePath("Этикетка 2.FR3"));
+    QFile::remove(LabelFolder() + "Этикетка 2.fr3");
     MakeTemplate("Этикетка 2", "kept");
     ModalRecorder dialogs;
     dialogs.Then(Choose(elsewhere.filePath("Этикетка 2.FR3")));
     dialogs.Then(Answer(false));
     page.pmRepImport->trigger();
-    EXPECT_TRUE(Contents(Folder() + "Этикетка 2.fr3").contains("kept"));
+    EXPECT_TRUE(Contents(LabelFolder() + "Этикетка 2.fr3").contains("kept"));
 }
 
 TEST_F(LabelPage, ImportCopiesIntoTheDataFolderUnchecked) {
@@ -240,7 +239,7 @@ TEST_F(LabelPage, ImportCopiesIntoTheDataFolderUnchecked) {
     dialogs.Then(Choose(source));
     page.pmRepImport->trigger();
     EXPECT_EQ(dialogs.Seen().size(), 1);
-    EXPECT_EQ(Contents(Folder() + "Label.fr3"), Contents(source));
+    EXPECT_EQ(Contents(LabelFolder() + "Label.fr3"), Contents(source));
     EXPECT_EQ(Items(page), QStringList{"Label"});
     EXPECT_EQ(page.CheckListBox1->item(0)->checkState(), Qt::Unchecked);
 }
@@ -254,7 +253,7 @@ TEST_F(LabelPage, ExportCopiesTheSelectedTemplate) {
     ModalRecorder dialogs;
     dialogs.Then(Choose(target));
     page.pmRepExport->trigger();
-    EXPECT_EQ(Contents(target), Contents(Folder() + "Этикетка 1.fr3"));
+    EXPECT_EQ(Contents(target), Contents(LabelFolder() + "Этикетка 1.fr3"));
 }
 
 } // namespace

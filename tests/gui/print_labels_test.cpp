@@ -5,13 +5,12 @@
 
 #include "gui_fixture.h"
 #include "label_dialog_recorder.h"
+#include "label_files.h"
 
 #include "cups_queues.h"
 #include "label_test_support.h"
 #include "labels/builtin_label.h"
-#include "labels/label_report.h"
 #include "labels/label_report_list.h"
-#include "storage/app_folders.h"
 #include "ui/form_brn_main.h"
 #include "ui/form_inp_text.h"
 #include "ui/frame_param.h"
@@ -22,18 +21,8 @@
 namespace velt {
 namespace {
 
-QString Folder() {
-    return QString::fromStdString(DataFolder());
-}
-
-void SaveTemplate(const QString& name, const LabelTemplate& label) {
-    LabelReport report;
-    report.SetTemplate(label);
-    ASSERT_TRUE(report.SaveToFile(Folder() + name)) << report.LastError().toStdString();
-}
-
 void Mark(const QString& name, const QString& printer) {
-    PrintableLabels.Set((Folder() + name).toStdString(), printer.toStdString());
+    PrintableLabels.Set((LabelFolder() + name).toStdString(), printer.toStdString());
 }
 
 // Answers the serial number prompt.
@@ -68,7 +57,7 @@ TEST_P(PrintCommand, ShowsTheRightDialogs) {
     TFormBrnMain window;
     PrintableLabels.Clear();
     if (c.Marked) {
-        SaveTemplate("Этикетка 1.fr3", BuiltInLabelTemplate());
+        SaveLabelTemplate("Этикетка 1.fr3", BuiltInLabelTemplate());
         Mark("Этикетка 1.fr3", "NoSuchPrinter");
     }
     window.FrameSN->Edit1->setText(c.Serial);
@@ -147,11 +136,11 @@ TEST_F(LabelQueues, TwoMarkedTemplatesPrintOnTheirQueuesAndScan) {
     TempDataFolder data;
     TFormBrnMain window;
     PrintableLabels.Clear();
-    SaveTemplate("Этикетка 1.fr3", BuiltInLabelTemplate());
+    SaveLabelTemplate("Этикетка 1.fr3", BuiltInLabelTemplate());
     LabelTemplate year = BuiltInLabelTemplate();
     year.Find("BarCode")->Name = "BarCode2";
     year.Find("Memo1")->Text = "[YEAR]";
-    SaveTemplate("Год.fr3", year);
+    SaveLabelTemplate("Год.fr3", year);
     Mark("Этикетка 1.fr3", QueueA);
     Mark("Нет такой.fr3", QueueA);
     Mark("Год.fr3", QueueB);
@@ -183,7 +172,7 @@ TEST_F(LabelQueues, EntryWithoutPrinterGoesToTheDefaultLabelPrinter) {
                         "Printer=" + QueueB.toStdString() + "\n");
     TFormBrnMain window;
     PrintableLabels.Clear();
-    SaveTemplate("Этикетка 1.fr3", BuiltInLabelTemplate());
+    SaveLabelTemplate("Этикетка 1.fr3", BuiltInLabelTemplate());
     Mark("Этикетка 1.fr3", "");
     const int before = PdfCount(QueueB);
     window.FrameSN->Edit1->setText("83700005");
