@@ -49,6 +49,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) try {
     return 0;
 }
 
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* abort = static_cast<const std::atomic<bool>*>(user);
+    return abort->load() ? 1 : 0;
+}
+
 std::string Summary(CURLcode code, bool tooLarge) {
     if (tooLarge)
         return "Ответ сервера слишком велик";
@@ -173,6 +178,11 @@ HttpReply PostForm(const ServerConfig& config, const std::string& path, const Fo
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &collected);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collected);
+    if (config.Abort) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, config.Abort.get());
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode result = curl_easy_perform(curl);
     if (result == CURLE_OK) {
@@ -181,6 +191,9 @@ HttpReply PostForm(const ServerConfig& config, const std::string& path, const Fo
         reply.Code = code > 0 ? code : -1;
         reply.StatusLine = collected.StatusLine;
         reply.Body = std::move(collected.Body);
+    } else if (result == CURLE_ABORTED_BY_CALLBACK) {
+        reply.Aborted = true;
+        reply.Error = RequestAbortedText;
     } else {
         const std::string detail = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
         reply.Error = WithoutCredentials(Summary(result, collected.TooLarge) + " (" + detail + ")");

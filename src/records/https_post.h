@@ -14,7 +14,10 @@ struct HttpReply {
     std::string StatusLine; // e.g. "HTTP/1.1 503 Service Unavailable"; empty when none
     std::string Body;
     std::string Error; // why the exchange failed (Code is then -1); empty otherwise
+    bool Aborted = false; // ended by the config's abort flag
 };
+
+inline constexpr const char* RequestAbortedText = "Запрос прерван";
 
 using FormFields = std::vector<std::pair<std::string, std::string>>;
 
@@ -23,7 +26,8 @@ std::string EncodeForm(const FormFields& fields);
 
 // One synchronous HTTPS form post to config.Url + path with basic authentication.
 // Redirects are followed and stay POST; TLS 1.2 or newer with the server's
-// certificate verified. Never throws.
+// certificate verified. Setting config.Abort ends it within a fraction of a second with
+// Aborted set. Never throws.
 HttpReply PostForm(const ServerConfig& config, const std::string& path, const FormFields& fields);
 
 // The text with any "user:password@" part of a URL in it removed, so that an error

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 namespace velt {
@@ -24,6 +26,9 @@ struct ServerConfig {
     std::string CaFile; // PEM file of trusted certificates; empty: the system's store
     long ConnectTimeoutMs = 10000;
     long TotalTimeoutMs = 30000;
+    // Set from any thread to end a running request at once; shared so that the copy a
+    // request runs with still sees the caller's flag.
+    std::shared_ptr<std::atomic<bool>> Abort;
 };
 
 } // namespace velt

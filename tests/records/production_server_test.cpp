@@ -242,6 +242,20 @@ TEST_F(ProductionServerTest, FaultyServerRepliesAreHandled) {
     }
 }
 
+// The abort flag ends a request that a stalled server would hold for its whole time-out.
+TEST_F(ProductionServerTest, AbortFlagEndsAStalledRequestAtOnce) {
+    ASSERT_TRUE(StartServer({"--fault", "stall"}));
+    ServerConfig config = Config();
+    config.TotalTimeoutMs = 600000;
+    config.Abort = std::make_shared<std::atomic<bool>>(false);
+    std::thread aborter([flag = config.Abort] { flag->store(true); });
+    const HttpReply reply = PostForm(config, "/production/numbers.php", {{"cmd", "get"}});
+    aborter.join();
+    EXPECT_TRUE(reply.Aborted);
+    EXPECT_EQ(reply.Code, -1);
+    EXPECT_EQ(reply.Error, RequestAbortedText);
+}
+
 // A success status alone does not show that the server took a verdict: without the
 // server's "OK" the board's log must end with the entry.
 TEST_F(ProductionServerTest, VerdictIsTakenOnlyWhenAcknowledgedOrFoundAtTheEndOfTheLog) {
