@@ -25,7 +25,9 @@ OptionsResult ParseServerOptions(int argc, const char* const* argv, ServerOption
     static const std::map<std::string, ServerFault> faults = {{"stall", ServerFault::Stall},
                                                               {"reset", ServerFault::Reset},
                                                               {"garbage", ServerFault::Garbage},
-                                                              {"empty", ServerFault::Empty}};
+                                                              {"empty", ServerFault::Empty},
+                                                              {"commit-then-reset",
+                                                               ServerFault::CommitThenReset}};
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name == "--help" || name == "-h")

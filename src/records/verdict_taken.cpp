@@ -2,22 +2,64 @@
 
 #include "records/server_log.h"
 
-#include <vector>
+#include <cstdio>
+#include <tuple>
 
 namespace velt {
+namespace {
+
+// "dd.mm.yyyy" and "hh:mm" or "hh:mm:ss" as the server writes them.
+std::optional<LocalDateTime> LogStamp(const ServerLogLine& line) {
+    LocalDateTime t;
+    char tail = 0;
+    if (std::sscanf(line.Date.c_str(), "%2d.%2d.%4d%c", &t.Day, &t.Month, &t.Year, &tail) != 3)
+        return std::nullopt;
+    const int fields = std::sscanf(line.Time.c_str(), "%2d:%2d:%2d%c", &t.Hour, &t.Minute,
+                                   &t.Second, &tail);
+    if (fields != 2 && fields != 3)
+        return std::nullopt;
+    if (t.Month < 1 || t.Month > 12 || t.Day < 1 || t.Day > 31 || t.Hour > 23 || t.Minute > 59)
+        return std::nullopt;
+    return t;
+}
+
+auto Key(const LocalDateTime& t) {
+    return std::tie(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Millisecond);
+}
+
+} // namespace
+
+bool LogHoldsVerdict(const std::vector<std::string>& lines, int result, const std::string& fio,
+                     const std::string& comment, const LocalDateTime& attempt) {
+    const LocalDateTime notBefore = AddMilliseconds(attempt, -ReadBackMinutes * 60 * 1000);
+    for (const std::string& text : lines) {
+        const ServerLogLine line = ParseServerLogLine(text);
+        if (line.Text != comment || line.Code != result || line.Name != fio)
+            continue;
+        const std::optional<LocalDateTime> stamp = LogStamp(line);
+        if (stamp && Key(*stamp) >= Key(notBefore))
+            return true;
+    }
+    return false;
+}
+
+std::optional<bool> ReadVerdictBack(const ProductionServer& server, const std::string& serial,
+                                    int result, const std::string& fio, const std::string& comment,
+                                    const LocalDateTime& attempt) {
+    ProductionServer reader = server;
+    SERVER_SER_NUM logReply;
+    std::vector<std::string> lines;
+    if (!reader.GetLog(logReply, DeviceType, serial, lines))
+        return std::nullopt;
+    return LogHoldsVerdict(lines, result, fio, comment, attempt);
+}
 
 bool VerdictTaken(const ProductionServer& server, const SERVER_SER_NUM& reply,
                   const std::string& serial, int result, const std::string& fio,
                   const std::string& comment) {
     if (reply.Text == "OK")
         return true;
-    ProductionServer reader = server;
-    SERVER_SER_NUM logReply;
-    std::vector<std::string> lines;
-    if (!reader.GetLog(logReply, DeviceType, serial, lines) || lines.empty())
-        return false;
-    const ServerLogLine last = ParseServerLogLine(lines.back());
-    return last.Text == comment && last.Code == result && last.Name == fio;
+    return ReadVerdictBack(server, serial, result, fio, comment, LocalNow()).value_or(false);
 }
 
 } // namespace velt
