@@ -66,6 +66,7 @@ private:
 // The reply announces a body that never comes: the connection drops before the client
 // has an answer.
 void DropReply(httplib::Response& response) {
+    response.body.clear(); // a body would be sent in place of the provider
     response.set_content_provider(100, "text/plain",
                                   [](size_t, size_t, httplib::DataSink&) { return false; });
 }

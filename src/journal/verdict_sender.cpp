@@ -39,6 +39,16 @@ uint32_t VerdictSender::CurrentPauseMs() {
     return PauseMs;
 }
 
+uint64_t VerdictSender::PassesEnded() {
+    std::lock_guard lock(Mutex);
+    return PassesDone;
+}
+
+void VerdictSender::WaitForPasses(uint64_t count) {
+    std::unique_lock lock(Mutex);
+    Signal.wait(lock, [&] { return Stopping || PassesDone >= count; });
+}
+
 void VerdictSender::Wake() {
     std::lock_guard lock(Mutex);
     Signal.notify_all();

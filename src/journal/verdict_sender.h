@@ -62,6 +62,9 @@ public:
 
     // The pause after the last failed pass; 0 while none is pending.
     uint32_t CurrentPauseMs();
+    // Passes ended since Start, and a wait for a number of them (or for Stop).
+    uint64_t PassesEnded();
+    void WaitForPasses(uint64_t count);
 
 private:
     void Run();
