@@ -2,26 +2,10 @@
 
 #include "records/server_log.h"
 
-#include <cstdio>
 #include <tuple>
 
 namespace velt {
 namespace {
-
-// "dd.mm.yyyy" and "hh:mm" or "hh:mm:ss" as the server writes them.
-std::optional<LocalDateTime> LogStamp(const ServerLogLine& line) {
-    LocalDateTime t;
-    char tail = 0;
-    if (std::sscanf(line.Date.c_str(), "%2d.%2d.%4d%c", &t.Day, &t.Month, &t.Year, &tail) != 3)
-        return std::nullopt;
-    const int fields = std::sscanf(line.Time.c_str(), "%2d:%2d:%2d%c", &t.Hour, &t.Minute,
-                                   &t.Second, &tail);
-    if (fields != 2 && fields != 3)
-        return std::nullopt;
-    if (t.Month < 1 || t.Month > 12 || t.Day < 1 || t.Day > 31 || t.Hour > 23 || t.Minute > 59)
-        return std::nullopt;
-    return t;
-}
 
 auto Key(const LocalDateTime& t) {
     return std::tie(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Millisecond);
@@ -36,7 +20,7 @@ bool LogHoldsVerdict(const std::vector<std::string>& lines, int result, const st
         const ServerLogLine line = ParseServerLogLine(text);
         if (line.Text != comment || line.Code != result || line.Name != fio)
             continue;
-        const std::optional<LocalDateTime> stamp = LogStamp(line);
+        const std::optional<LocalDateTime> stamp = ServerLogStamp(line);
         if (stamp && Key(*stamp) >= Key(notBefore))
             return true;
     }
