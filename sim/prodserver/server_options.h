@@ -8,10 +8,10 @@ namespace velt {
 // How prodserver misbehaves on purpose, to try the client's error handling.
 enum class ServerFault {
     None,
-    Stall,   // answer nothing until the client gives up
-    Reset,   // drop the connection in the middle of the reply
-    Garbage, // 200 with a body of binary junk
-    Empty,   // 200 with an empty body
+    Stall,           // answer nothing until the client gives up
+    Reset,           // drop the connection in the middle of the reply
+    Garbage,         // 200 with a body of binary junk
+    Empty,           // 200 with an empty body
     CommitThenReset, // do what was asked, then drop the connection before the reply
 };
 

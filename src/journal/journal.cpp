@@ -147,8 +147,8 @@ bool Journal::AddLabel(const LabelEntry& entry) {
 
 bool Journal::AddSelfCheck(const SelfCheckEntry& entry) {
     std::lock_guard lock(Mutex);
-    SqliteStatement insert(
-        Db, "INSERT INTO self_checks(at, name, passed, detail) VALUES(?, ?, ?, ?)");
+    SqliteStatement insert(Db,
+                           "INSERT INTO self_checks(at, name, passed, detail) VALUES(?, ?, ?, ?)");
     if (!insert.Ok()) {
         Error = sqlite3_errmsg(Db);
         return false;

@@ -47,8 +47,8 @@ bool MigrateJournal(sqlite3* db, int target, std::string& error) {
         return false;
     }
     if (found > JournalSchemaVersion) {
-        error = "журнал записан более новой версией программы (схема " + std::to_string(found) +
-                ")";
+        error =
+            "журнал записан более новой версией программы (схема " + std::to_string(found) + ")";
         return false;
     }
     for (int version = found + 1; version <= target; ++version) {

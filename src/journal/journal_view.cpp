@@ -168,8 +168,9 @@ HistoryLine BoardHistory(const std::string& serial,
             last = &item;
         everGood = everGood || !item.Faulty;
     }
-    history.Text += ", последняя " + (last->Sort.empty() ? std::string("?") : ShowMinute(last->At)) +
-                    " — " + last->Text + (last->JournalOnly ? " (журнал)" : "");
+    history.Text += ", последняя " +
+                    (last->Sort.empty() ? std::string("?") : ShowMinute(last->At)) + " — " +
+                    last->Text + (last->JournalOnly ? " (журнал)" : "");
     history.Amber = last->Faulty || (everGood && LastLabel(serial, labels, true) != nullptr);
     return history;
 }

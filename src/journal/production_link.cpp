@@ -33,9 +33,8 @@ AttemptResult ProductionLink::Send(const VerdictEntry& entry) {
     result.Outcome = ClassifyAddLog(ok, reply, server.RequestSent());
     // A success status without "OK" is confirmed from the log while the server answers.
     if (result.Outcome == VerdictOutcome::Taken ||
-        (ok && result.Outcome == VerdictOutcome::Unknown && VerdictTaken(server, reply, entry.Serial,
-                                                                          entry.Result, entry.Fio,
-                                                                          entry.Text)))
+        (ok && result.Outcome == VerdictOutcome::Unknown &&
+         VerdictTaken(server, reply, entry.Serial, entry.Result, entry.Fio, entry.Text)))
         return {VerdictOutcome::Taken, {}, {}};
     result.ErrorBox = server.ErrorBox();
     if (reply.Code < 0)

@@ -14,8 +14,7 @@ public:
     explicit ProductionLink(ServerConfig config);
 
     AttemptResult Send(const VerdictEntry& entry) override;
-    std::optional<bool> FindInLog(const VerdictEntry& entry,
-                                  const LocalDateTime& attempt) override;
+    std::optional<bool> FindInLog(const VerdictEntry& entry, const LocalDateTime& attempt) override;
     void Interrupt(bool closing) override;
 
 private:

@@ -16,15 +16,15 @@ inline constexpr int NoTimeLimit = -1;
 
 // What the window tells the operator after "Записать".
 struct RecordMessage {
-    bool IsError = false;     // an error box, else an information box
+    bool IsError = false; // an error box, else an information box
     std::string Text;
-    std::string Caption;      // "Внимание" or "Ошибка"
+    std::string Caption;         // "Внимание" or "Ошибка"
     int DisplayMs = NoTimeLimit; // information only
-    std::string ErrorBox;     // the client's own box, shown before the error when not empty
+    std::string ErrorBox;        // the client's own box, shown before the error when not empty
     // The verdict is safe (recorded or journaled for sending): a good board may be
     // disconnected when "AutoDisconnect" says so.
     bool Safe = false;
-    int64_t EntryId = 0;      // 0 when the journal could not take it
+    int64_t EntryId = 0; // 0 when the journal could not take it
 };
 
 // Journals the verdict first, then has the sender send it (after whatever is queued

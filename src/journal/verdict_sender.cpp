@@ -83,9 +83,8 @@ SendResult VerdictSender::SendNow(int64_t id) {
             const uint64_t target = PassesStarted + 1;
             const uint64_t interrupts = Interrupts;
             Signal.notify_all();
-            Signal.wait(lock, [&] {
-                return Stopping || PassesDone >= target || Interrupts != interrupts;
-            });
+            Signal.wait(
+                lock, [&] { return Stopping || PassesDone >= target || Interrupts != interrupts; });
             noted = Waited[id];
             Waited.erase(id);
         }
@@ -156,8 +155,7 @@ bool VerdictSender::RunPass() {
 
 bool VerdictSender::SendEntry(const VerdictEntry& entry) {
     if (entry.InDoubt) {
-        const std::optional<bool> found =
-            Link.FindInLog(entry, entry.AttemptAt.value_or(entry.At));
+        const std::optional<bool> found = Link.FindInLog(entry, entry.AttemptAt.value_or(entry.At));
         if (!found)
             return false;
         if (*found) {

@@ -89,7 +89,8 @@ private:
     uint64_t Interrupts = 0;
     uint32_t PauseMs = 0; // 0: no pause pending
     uint32_t PauseStart = 0;
-    std::map<int64_t, std::optional<AttemptResult>> Waited; // last attempt of entries a caller waits for
+    std::map<int64_t, std::optional<AttemptResult>>
+        Waited; // last attempt of entries a caller waits for
     std::function<void()> OnChange;
 };
 

@@ -54,8 +54,8 @@ std::optional<LocalDateTime> ServerLogStamp(const ServerLogLine& line) {
     char tail = 0;
     if (std::sscanf(line.Date.c_str(), "%2d.%2d.%4d%c", &t.Day, &t.Month, &t.Year, &tail) != 3)
         return std::nullopt;
-    const int fields = std::sscanf(line.Time.c_str(), "%2d:%2d:%2d%c", &t.Hour, &t.Minute,
-                                   &t.Second, &tail);
+    const int fields =
+        std::sscanf(line.Time.c_str(), "%2d:%2d:%2d%c", &t.Hour, &t.Minute, &t.Second, &tail);
     if (fields != 2 && fields != 3)
         return std::nullopt;
     if (t.Month < 1 || t.Month > 12 || t.Day < 1 || t.Day > 31 || t.Hour > 23 || t.Minute > 59)

@@ -185,7 +185,8 @@ TEST_F(JournalTest, QueueInOrderAndListsByPeriodAndSerial) {
     EXPECT_EQ(Store.VerdictsFor("83700001").size(), 1u);
 
     ASSERT_TRUE(Store.AddLabel({0, Morning, "83700001", "Шильдик.fr3", "Label70x40", ""}));
-    ASSERT_TRUE(Store.AddLabel({0, Morning, "83700001", "Шильдик.fr3", "Label70x40", "нет бумаги"}));
+    ASSERT_TRUE(
+        Store.AddLabel({0, Morning, "83700001", "Шильдик.fr3", "Label70x40", "нет бумаги"}));
     const std::vector<LabelEntry> labels = Store.LabelsFor("83700001");
     ASSERT_EQ(labels.size(), 2u);
     EXPECT_TRUE(labels[0].Printed());

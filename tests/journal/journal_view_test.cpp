@@ -71,7 +71,10 @@ TEST(SummaryLine, CountsBoardsByTheirLastVerdict) {
 
 TEST(Reconcile, MarksWhatDoesNotAddUp) {
     const std::vector<LabelEntry> labels = {
-        Label(1, "A"), Label(2, "C"), Label(3, "X"), Label(4, "B", "нет бумаги"),
+        Label(1, "A"),
+        Label(2, "C"),
+        Label(3, "X"),
+        Label(4, "B", "нет бумаги"),
     };
     std::vector<VerdictEntry> verdicts = Shift;
     verdicts.push_back(Verdict(6, "A", 1, At(12, 9, 0))); // A failed after its label
@@ -127,18 +130,42 @@ TEST(BoardHistory, ServerLogAndJournalTogether) {
         bool Amber;
     } cases[] = {
         {"nothing anywhere", Lines{}, {}, {}, "История: 0 записей", false},
-        {"server only", serverLog, {sent}, {},
-         "История: 2 записей, последняя 12.03.2024 08:00 — Плата исправна", false},
-        {"good and labelled", serverLog, {sent}, {Label(1, "A")},
-         "История: 2 записей, последняя 12.03.2024 08:00 — Плата исправна", true},
-        {"failed print is no label", serverLog, {sent}, {Label(1, "A", "нет бумаги")},
-         "История: 2 записей, последняя 12.03.2024 08:00 — Плата исправна", false},
-        {"a queued verdict is newer", serverLog, {sent, queued}, {},
-         "История: 3 записей, последняя 12.03.2024 09:30 — Модем (журнал)", true},
-        {"server unreachable", std::nullopt, {sent}, {},
-         "История: 1 записей, последняя 12.03.2024 08:00 — Плата исправна (журнал)", false},
-        {"newest first on the server", Lines{serverLog[1], serverLog[0]}, {}, {},
-         "История: 2 записей, последняя 12.03.2024 08:00 — Плата исправна", false},
+        {"server only",
+         serverLog,
+         {sent},
+         {},
+         "История: 2 записей, последняя 12.03.2024 08:00 — Плата исправна",
+         false},
+        {"good and labelled",
+         serverLog,
+         {sent},
+         {Label(1, "A")},
+         "История: 2 записей, последняя 12.03.2024 08:00 — Плата исправна",
+         true},
+        {"failed print is no label",
+         serverLog,
+         {sent},
+         {Label(1, "A", "нет бумаги")},
+         "История: 2 записей, последняя 12.03.2024 08:00 — Плата исправна",
+         false},
+        {"a queued verdict is newer",
+         serverLog,
+         {sent, queued},
+         {},
+         "История: 3 записей, последняя 12.03.2024 09:30 — Модем (журнал)",
+         true},
+        {"server unreachable",
+         std::nullopt,
+         {sent},
+         {},
+         "История: 1 записей, последняя 12.03.2024 08:00 — Плата исправна (журнал)",
+         false},
+        {"newest first on the server",
+         Lines{serverLog[1], serverLog[0]},
+         {},
+         {},
+         "История: 2 записей, последняя 12.03.2024 08:00 — Плата исправна",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,8 +101,8 @@ TEST(JournalKill, EveryVerdictReachesTheServerExactlyOnce) {
     TempFolder dir;
     ASSERT_TRUE(test::MakeTestCert(dir.Path(), "server"));
     const std::string dbFile = dir.File("production.db");
-    const std::vector<std::string> serverArgs = {"--cert", dir.File("server.crt"), "--key",
-                                                 dir.File("server.key"), "--db", dbFile};
+    const std::vector<std::string> serverArgs = {
+        "--cert", dir.File("server.crt"), "--key", dir.File("server.key"), "--db", dbFile};
     test::ProdServerProcess server;
     ASSERT_TRUE(server.Start(serverArgs));
     const std::string port = std::to_string(server.Port());

@@ -146,8 +146,8 @@ TEST_F(SenderTest, PauseGrowsToFiveMinutes) {
         pauses.push_back(Sender.CurrentPauseMs());
         Advance(pauses.back());
     }
-    EXPECT_EQ(pauses, std::vector<uint32_t>({5000, 10000, 20000, 40000, 80000, 160000, 300000,
-                                             300000}));
+    EXPECT_EQ(pauses,
+              std::vector<uint32_t>({5000, 10000, 20000, 40000, 80000, 160000, 300000, 300000}));
 }
 
 // An entry whose last attempt may have reached the server: the log decides.
@@ -162,8 +162,7 @@ TEST_F(SenderTest, ReadsTheLogBackBeforeSendingAgain) {
     Link.Log = {"A"};
     Sender.Start();
     Sender.WaitForPasses(1);
-    EXPECT_EQ(Link.CallNames(),
-              std::vector<std::string>({"find A", "find B", "send B", "send C"}));
+    EXPECT_EQ(Link.CallNames(), std::vector<std::string>({"find A", "find B", "send B", "send C"}));
     EXPECT_EQ(State(there), SendState::Sent);
     EXPECT_EQ(Store.Verdict(there)->Attempts, 1); // no second request
     EXPECT_EQ(State(absent), SendState::Sent);

@@ -17,7 +17,8 @@ TEST(LogHoldsVerdict, AnywhereInTheLogAndNoOlderThanTheWindow) {
         Lines Log;
         bool Held;
     } cases[] = {
-        {"last line", {"12.03.2024 09:00\tПлата исправна\t0\tAnn", "12.03.2024 10:15" + entry},
+        {"last line",
+         {"12.03.2024 09:00\tПлата исправна\t0\tAnn", "12.03.2024 10:15" + entry},
          true},
         {"newest first", {"12.03.2024 10:16" + entry, "12.03.2024 09:00\tДругое\t1\tAnn"}, true},
         {"at the window's edge", {"12.03.2024 10:10:30" + entry}, true},
