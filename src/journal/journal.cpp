@@ -98,121 +98,110 @@ bool Journal::Open(const std::string& fileName) {
     return true;
 }
 
+bool Journal::Execute(const char* sql, const std::function<void(SqliteStatement&)>& bind) {
+    SqliteStatement statement(Db, sql);
+    if (statement.Ok()) {
+        bind(statement);
+        if (statement.Step() == SQLITE_DONE)
+            return true;
+    }
+    Error = sqlite3_errmsg(Db);
+    return false;
+}
+
+template <class Row>
+std::vector<Row> Journal::Select(const std::string& sql, const std::vector<std::string>& args,
+                                 const std::function<Row(SqliteStatement&)>& read) {
+    std::lock_guard lock(Mutex);
+    SqliteStatement select(Db, sql.c_str());
+    std::vector<Row> rows;
+    if (!select.Ok()) {
+        Error = sqlite3_errmsg(Db);
+        return rows;
+    }
+    for (size_t i = 0; i < args.size(); ++i)
+        select.Bind(static_cast<int>(i + 1), args[i]);
+    while (select.Step() == SQLITE_ROW)
+        rows.push_back(read(select));
+    return rows;
+}
+
 int64_t Journal::AddVerdict(const VerdictEntry& entry) {
     std::lock_guard lock(Mutex);
-    SqliteStatement insert(Db, "INSERT INTO verdicts(at, stand, fio, serial, result, text, config,"
-                               " clock_offset, read_back) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    if (!insert.Ok()) {
-        Error = sqlite3_errmsg(Db);
-        return 0;
-    }
-    insert.Bind(1, JournalStamp(entry.At));
-    insert.Bind(2, static_cast<int64_t>(entry.Stand));
-    insert.Bind(3, entry.Fio);
-    insert.Bind(4, entry.Serial);
-    insert.Bind(5, static_cast<int64_t>(entry.Result));
-    insert.Bind(6, entry.Text);
-    insert.Bind(7, ConfigText(entry.Config));
-    if (entry.Config.ClockOffsetSeconds)
-        insert.Bind(8, *entry.Config.ClockOffsetSeconds);
-    else
-        insert.BindNull(8);
-    insert.Bind(9, static_cast<int64_t>(entry.Config.ReadBack ? 1 : 0));
-    if (insert.Step() != SQLITE_DONE) {
-        Error = sqlite3_errmsg(Db);
-        return 0;
-    }
-    return sqlite3_last_insert_rowid(Db);
+    const bool added =
+        Execute("INSERT INTO verdicts(at, stand, fio, serial, result, text, config, clock_offset,"
+                " read_back) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                [&](SqliteStatement& insert) {
+                    insert.Bind(1, JournalStamp(entry.At));
+                    insert.Bind(2, static_cast<int64_t>(entry.Stand));
+                    insert.Bind(3, entry.Fio);
+                    insert.Bind(4, entry.Serial);
+                    insert.Bind(5, static_cast<int64_t>(entry.Result));
+                    insert.Bind(6, entry.Text);
+                    insert.Bind(7, ConfigText(entry.Config));
+                    if (entry.Config.ClockOffsetSeconds)
+                        insert.Bind(8, *entry.Config.ClockOffsetSeconds);
+                    else
+                        insert.BindNull(8);
+                    insert.Bind(9, static_cast<int64_t>(entry.Config.ReadBack ? 1 : 0));
+                });
+    return added ? sqlite3_last_insert_rowid(Db) : 0;
 }
 
 bool Journal::AddLabel(const LabelEntry& entry) {
     std::lock_guard lock(Mutex);
-    SqliteStatement insert(
-        Db, "INSERT INTO labels(at, serial, template, printer, error) VALUES(?, ?, ?, ?, ?)");
-    if (!insert.Ok()) {
-        Error = sqlite3_errmsg(Db);
-        return false;
-    }
-    insert.Bind(1, JournalStamp(entry.At));
-    insert.Bind(2, entry.Serial);
-    insert.Bind(3, entry.Template);
-    insert.Bind(4, entry.Printer);
-    insert.Bind(5, entry.Error);
-    if (insert.Step() != SQLITE_DONE) {
-        Error = sqlite3_errmsg(Db);
-        return false;
-    }
-    return true;
+    return Execute("INSERT INTO labels(at, serial, template, printer, error)"
+                   " VALUES(?, ?, ?, ?, ?)",
+                   [&](SqliteStatement& insert) {
+                       insert.Bind(1, JournalStamp(entry.At));
+                       insert.Bind(2, entry.Serial);
+                       insert.Bind(3, entry.Template);
+                       insert.Bind(4, entry.Printer);
+                       insert.Bind(5, entry.Error);
+                   });
 }
 
 bool Journal::AddSelfCheck(const SelfCheckEntry& entry) {
     std::lock_guard lock(Mutex);
-    SqliteStatement insert(Db,
-                           "INSERT INTO self_checks(at, name, passed, detail) VALUES(?, ?, ?, ?)");
-    if (!insert.Ok()) {
-        Error = sqlite3_errmsg(Db);
-        return false;
-    }
-    insert.Bind(1, JournalStamp(entry.At));
-    insert.Bind(2, entry.Name);
-    insert.Bind(3, static_cast<int64_t>(entry.Passed ? 1 : 0));
-    insert.Bind(4, entry.Detail);
-    if (insert.Step() != SQLITE_DONE) {
-        Error = sqlite3_errmsg(Db);
-        return false;
-    }
-    return true;
+    return Execute("INSERT INTO self_checks(at, name, passed, detail) VALUES(?, ?, ?, ?)",
+                   [&](SqliteStatement& insert) {
+                       insert.Bind(1, JournalStamp(entry.At));
+                       insert.Bind(2, entry.Name);
+                       insert.Bind(3, static_cast<int64_t>(entry.Passed ? 1 : 0));
+                       insert.Bind(4, entry.Detail);
+                   });
 }
 
 std::vector<VerdictEntry> Journal::SelectVerdicts(const std::string& where,
                                                   const std::vector<std::string>& args) {
-    std::lock_guard lock(Mutex);
-    SqliteStatement select(Db, (VerdictColumns + where).c_str());
-    std::vector<VerdictEntry> entries;
-    if (!select.Ok()) {
-        Error = sqlite3_errmsg(Db);
-        return entries;
-    }
-    for (size_t i = 0; i < args.size(); ++i)
-        select.Bind(static_cast<int>(i + 1), args[i]);
-    while (select.Step() == SQLITE_ROW) {
+    return Select<VerdictEntry>(VerdictColumns + where, args, [](SqliteStatement& row) {
         VerdictEntry e;
-        e.Id = select.Int(0);
-        e.At = StampOf(select, 1);
-        e.Stand = static_cast<int>(select.Int(2));
-        e.Fio = select.Text(3);
-        e.Serial = select.Text(4);
-        e.Result = static_cast<int>(select.Int(5));
-        e.Text = select.Text(6);
-        e.State = static_cast<SendState>(select.Int(7));
-        e.Attempts = static_cast<int>(select.Int(8));
-        e.LastError = select.Text(9);
-        e.SentAt = OptionalStamp(select, 10);
-        e.InDoubt = select.Int(11) != 0;
-        e.AttemptAt = OptionalStamp(select, 12);
-        e.Config = ParseConfig(select.Text(13), select, 14, 15);
-        entries.push_back(std::move(e));
-    }
-    return entries;
+        e.Id = row.Int(0);
+        e.At = StampOf(row, 1);
+        e.Stand = static_cast<int>(row.Int(2));
+        e.Fio = row.Text(3);
+        e.Serial = row.Text(4);
+        e.Result = static_cast<int>(row.Int(5));
+        e.Text = row.Text(6);
+        e.State = static_cast<SendState>(row.Int(7));
+        e.Attempts = static_cast<int>(row.Int(8));
+        e.LastError = row.Text(9);
+        e.SentAt = OptionalStamp(row, 10);
+        e.InDoubt = row.Int(11) != 0;
+        e.AttemptAt = OptionalStamp(row, 12);
+        e.Config = ParseConfig(row.Text(13), row, 14, 15);
+        return e;
+    });
 }
 
 std::vector<LabelEntry> Journal::SelectLabels(const std::string& where,
                                               const std::vector<std::string>& args) {
-    std::lock_guard lock(Mutex);
-    SqliteStatement select(
-        Db, ("SELECT id, at, serial, template, printer, error FROM labels " + where).c_str());
-    std::vector<LabelEntry> entries;
-    if (!select.Ok()) {
-        Error = sqlite3_errmsg(Db);
-        return entries;
-    }
-    for (size_t i = 0; i < args.size(); ++i)
-        select.Bind(static_cast<int>(i + 1), args[i]);
-    while (select.Step() == SQLITE_ROW) {
-        entries.push_back({select.Int(0), StampOf(select, 1), select.Text(2), select.Text(3),
-                           select.Text(4), select.Text(5)});
-    }
-    return entries;
+    return Select<LabelEntry>("SELECT id, at, serial, template, printer, error FROM labels " +
+                                  where,
+                              args, [](SqliteStatement& row) {
+                                  return LabelEntry{row.Int(0),  StampOf(row, 1), row.Text(2),
+                                                    row.Text(3), row.Text(4),     row.Text(5)};
+                              });
 }
 
 std::vector<VerdictEntry> Journal::Verdicts(const std::optional<LocalDateTime>& since,
@@ -237,22 +226,13 @@ std::vector<LabelEntry> Journal::LabelsFor(const std::string& serial) {
 
 std::vector<SelfCheckEntry> Journal::SelfChecks(const std::optional<LocalDateTime>& since) {
     std::vector<std::string> args;
-    const std::string sql = "SELECT id, at, name, passed, detail FROM self_checks " +
-                            PeriodFilter(since, {}, args) + " ORDER BY id";
-    std::lock_guard lock(Mutex);
-    SqliteStatement select(Db, sql.c_str());
-    std::vector<SelfCheckEntry> entries;
-    if (!select.Ok()) {
-        Error = sqlite3_errmsg(Db);
-        return entries;
-    }
-    for (size_t i = 0; i < args.size(); ++i)
-        select.Bind(static_cast<int>(i + 1), args[i]);
-    while (select.Step() == SQLITE_ROW) {
-        entries.push_back({select.Int(0), StampOf(select, 1), select.Text(2), select.Int(3) != 0,
-                           select.Text(4)});
-    }
-    return entries;
+    const std::string where = PeriodFilter(since, {}, args);
+    return Select<SelfCheckEntry>(
+        "SELECT id, at, name, passed, detail FROM self_checks " + where + " ORDER BY id", args,
+        [](SqliteStatement& row) {
+            return SelfCheckEntry{row.Int(0), StampOf(row, 1), row.Text(2), row.Int(3) != 0,
+                                  row.Text(4)};
+        });
 }
 
 std::optional<VerdictEntry> Journal::Verdict(int64_t id) {
@@ -274,20 +254,13 @@ int Journal::UnsentCount() {
 
 bool Journal::Change(const char* sql, int64_t id, const std::string& text, bool withText) {
     std::lock_guard lock(Mutex);
-    SqliteStatement update(Db, sql);
-    if (!update.Ok()) {
-        Error = sqlite3_errmsg(Db);
-        return false;
-    }
-    int index = 1;
-    if (withText)
-        update.Bind(index++, text);
-    update.Bind(index, id);
-    if (update.Step() != SQLITE_DONE) {
-        Error = sqlite3_errmsg(Db);
-        return false;
-    }
-    return sqlite3_changes(Db) == 1;
+    const bool done = Execute(sql, [&](SqliteStatement& update) {
+        int index = 1;
+        if (withText)
+            update.Bind(index++, text);
+        update.Bind(index, id);
+    });
+    return done && sqlite3_changes(Db) == 1;
 }
 
 bool Journal::MarkAttempt(int64_t id, const LocalDateTime& at) {

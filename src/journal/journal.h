@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 #include "journal/journal_entries.h"
 
 namespace velt {
+
+class SqliteStatement;
 
 // The file name of the journal in the data folder.
 inline constexpr const char* JournalFileName = "Journal.sqlite";
@@ -64,6 +67,11 @@ public:
     bool Requeue(int64_t id);
 
 private:
+    // Prepares, binds and runs one statement without results; the lock is the caller's.
+    bool Execute(const char* sql, const std::function<void(SqliteStatement&)>& bind);
+    template <class Row>
+    std::vector<Row> Select(const std::string& sql, const std::vector<std::string>& args,
+                            const std::function<Row(SqliteStatement&)>& read);
     bool Change(const char* sql, int64_t id, const std::string& text, bool withText);
     std::vector<VerdictEntry> SelectVerdicts(const std::string& where,
                                              const std::vector<std::string>& args);

@@ -4,22 +4,10 @@
 #include "storage/csv_writer.h"
 
 #include <cstdio>
-#include <ctime>
 #include <map>
 
 namespace velt {
 namespace {
-
-int64_t Seconds(const LocalDateTime& t) {
-    tm fields{};
-    fields.tm_year = t.Year - 1900;
-    fields.tm_mon = t.Month - 1;
-    fields.tm_mday = t.Day;
-    fields.tm_hour = t.Hour;
-    fields.tm_min = t.Minute;
-    fields.tm_sec = t.Second;
-    return static_cast<int64_t>(timegm(&fields));
-}
 
 // Each board's verdicts in order, boards in the order of their first verdict.
 struct Board {
@@ -79,7 +67,9 @@ std::string SummaryLine(const std::vector<VerdictEntry>& verdicts) {
     const int percent = checked > 0 ? (firstTimeGood * 100 + checked / 2) / checked : 0;
     std::string pace = "—";
     if (checked >= 2) {
-        const int64_t span = Seconds(verdicts.back().At) - Seconds(verdicts.front().At);
+        const int64_t span =
+            (CalendarMilliseconds(verdicts.back().At) - CalendarMilliseconds(verdicts.front().At)) /
+            1000;
         if (span > 0) {
             char text[32];
             std::snprintf(text, sizeof text, "%.1f", (checked - 1) * 3600.0 / span);
