@@ -1,5 +1,7 @@
 #include "journal/journal_entries.h"
 
+#include "platform/cp1251.h"
+
 #include <cstdio>
 
 namespace velt {
@@ -14,6 +16,16 @@ const char* SendStateText(SendState state) {
         return "отклонено";
     }
     return "";
+}
+
+BoardConfig BoardConfigFromAnswers(const std::vector<std::pair<std::string, std::string>>& answers,
+                                   std::optional<int64_t> clockOffsetSeconds, bool readBack) {
+    BoardConfig config;
+    for (const auto& [key, bytes] : answers)
+        config.Answers.emplace_back(key, Cp1251ToUtf8(bytes));
+    config.ClockOffsetSeconds = clockOffsetSeconds;
+    config.ReadBack = readBack;
+    return config;
 }
 
 std::string JournalStamp(const LocalDateTime& t) {

@@ -25,6 +25,11 @@ struct BoardConfig {
     bool ReadBack = false;
 };
 
+// The configuration from the board's answers as they came (Windows-1251 bytes), each
+// after its key ("VE", "PO" ... "SP").
+BoardConfig BoardConfigFromAnswers(const std::vector<std::pair<std::string, std::string>>& answers,
+                                   std::optional<int64_t> clockOffsetSeconds, bool readBack);
+
 struct VerdictEntry {
     int64_t Id = 0;
     LocalDateTime At; // when the operator recorded it, PC local time

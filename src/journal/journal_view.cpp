@@ -165,6 +165,20 @@ HistoryLine BoardHistory(const std::string& serial,
     return history;
 }
 
+std::string BoardConfigText(const BoardConfig& config) {
+    std::string text;
+    for (const auto& [key, value] : config.Answers)
+        text += (text.empty() ? "" : "; ") + key + "=" + value;
+    if (config.ClockOffsetSeconds) {
+        const int64_t offset = *config.ClockOffsetSeconds;
+        text += std::string(text.empty() ? "" : "; ") + "часы: " + (offset > 0 ? "+" : "") +
+                std::to_string(offset) + " с";
+    }
+    if (!config.ReadBack)
+        text += std::string(text.empty() ? "" : " ") + "(не прочитано с платы)";
+    return text;
+}
+
 std::vector<std::string> JournalCsvHeader() {
     return {"Время", "Серийный номер", "Результат", "Текст", "ФИО", "Отправка", "Этикетка"};
 }

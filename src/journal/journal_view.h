@@ -64,6 +64,10 @@ std::vector<std::string> JournalCsvFields(const VerdictEntry& entry,
 bool WriteJournalCsv(const std::string& fileName, const std::vector<VerdictEntry>& verdicts,
                      const std::vector<LabelEntry>& labels);
 
+// The configuration as left, for the journal's details: "VE=...; PO=...; ...; часы: +3 с",
+// with " (не прочитано с платы)" when the board did not answer.
+std::string BoardConfigText(const BoardConfig& config);
+
 // "DD.MM.YYYY ЧЧ:ММ" and "DD.MM.YYYY ЧЧ:ММ:СС" of a journal time.
 std::string ShowMinute(const LocalDateTime& t);
 std::string ShowSecond(const LocalDateTime& t);

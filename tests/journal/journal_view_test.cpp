@@ -175,6 +175,16 @@ TEST(BoardHistory, ServerLogAndJournalTogether) {
     }
 }
 
+TEST(BoardConfig, FromTheBoardsBytesAndShown) {
+    const BoardConfig read =
+        BoardConfigFromAnswers({{"VE", "\xc3\xd2\xd0\xd5-101"}, {"SP", "5000"}}, -3, true);
+    EXPECT_EQ(read.Answers[0].second, "ГТРХ-101");
+    EXPECT_EQ(BoardConfigText(read), "VE=ГТРХ-101; SP=5000; часы: -3 с");
+    const BoardConfig kept = BoardConfigFromAnswers({{"SP", "5000"}}, std::nullopt, false);
+    EXPECT_EQ(BoardConfigText(kept), "SP=5000 (не прочитано с платы)");
+    EXPECT_EQ(BoardConfigText(BoardConfigFromAnswers({}, 12, true)), "часы: +12 с");
+}
+
 TEST(JournalCsv, ByteForByte) {
     TempFolder dir;
     const std::string file = dir.File("journal.csv");
