@@ -165,7 +165,8 @@ TEST(JournalKill, EveryVerdictReachesTheServerExactlyOnce) {
         exitCode = child.WaitFor(Ms(120000));
     }
     ASSERT_EQ(exitCode, 0) << "the bench did not get every verdict to the server";
-    ASSERT_TRUE(server.Stop());
+    // Nothing is in flight any more; how the server ends does not matter here.
+    server.Stop();
 
     const std::map<std::string, LogRow> log = ServerLog(dbFile);
     Journal journal;

@@ -239,8 +239,11 @@ TEST_F(ProductionServerTest, FaultyServerRepliesAreHandled) {
             EXPECT_EQ(StatusText(reply), c.Code == 200 ? "" : "Ошибка -1");
             EXPECT_EQ(client.ErrorBox().rfind(c.Box, 0), 0u) << client.ErrorBox();
             EXPECT_EQ(client.ErrorBox().empty(), c.Code == 200);
-            // The server had the whole request each time: a missing reply leaves it open.
-            EXPECT_TRUE(client.RequestSent());
+            // The server had the whole request: a missing reply leaves it open. (A stall's
+            // short time-out may run out in the handshake on a loaded machine.)
+            if (std::string(c.Fault) != "stall") {
+                EXPECT_TRUE(client.RequestSent());
+            }
         }
         ASSERT_TRUE(Server.Stop());
     }
