@@ -29,8 +29,11 @@ VerdictEntry Verdict(const std::string& serial, int result = 0,
 std::string Pragma(const std::string& file, const char* name) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
-    SqliteStatement query(db, (std::string("PRAGMA ") + name).c_str());
-    std::string value = query.Step() == SQLITE_ROW ? query.Text(0) : "";
+    std::string value;
+    {
+        SqliteStatement query(db, (std::string("PRAGMA ") + name).c_str());
+        value = query.Step() == SQLITE_ROW ? query.Text(0) : "";
+    }
     sqlite3_close(db);
     return value;
 }

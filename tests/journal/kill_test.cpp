@@ -82,14 +82,16 @@ std::map<std::string, LogRow> ServerLog(const std::string& dbFile) {
     std::map<std::string, LogRow> rows;
     sqlite3* db = nullptr;
     sqlite3_open_v2(dbFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    SqliteStatement select(db, "SELECT serial, text, result, fio FROM log ORDER BY id");
-    while (select.Ok() && select.Step() == SQLITE_ROW) {
-        LogRow& row = rows[select.Text(0)];
-        row.Text = select.Text(1);
-        row.Result = select.Int(2);
-        row.Fio = select.Text(3);
-        ++row.Count;
-    }
+    {
+        SqliteStatement select(db, "SELECT serial, text, result, fio FROM log ORDER BY id");
+        while (select.Ok() && select.Step() == SQLITE_ROW) {
+            LogRow& row = rows[select.Text(0)];
+            row.Text = select.Text(1);
+            row.Result = select.Int(2);
+            row.Fio = select.Text(3);
+            ++row.Count;
+        }
+    } // a statement left open would keep the connection from closing
     sqlite3_close(db);
     return rows;
 }
