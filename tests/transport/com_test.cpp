@@ -96,9 +96,12 @@ TEST(ComTest, OpenFailuresExplainThemselves) {
     EXPECT_EQ(second.GetLastError(), static_cast<uint32_t>(EBUSY));
     EXPECT_EQ(second.ErrorText(), "Указанный порт занят другим приложением");
 
-    COM notATty("/dev/null");
-    EXPECT_FALSE(notATty.Open());
-    EXPECT_EQ(notATty.ErrorText(), std::strerror(static_cast<int>(notATty.GetLastError())));
+    for (const char* invalid : {"/dev/null", "ttyUSB0", "", "/dev/null/ttyUSB0"}) {
+        SCOPED_TRACE(invalid);
+        COM port(invalid);
+        EXPECT_FALSE(port.Open());
+        EXPECT_EQ(port.ErrorText(), "Неверное имя COM порта");
+    }
 }
 
 TEST(ListPortsTest, RealPortsOnlySortedCaseInsensitively) {
