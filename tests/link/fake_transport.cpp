@@ -137,7 +137,7 @@ bool FakeTransport::DeviceMissing() const {
 
 bool FakeTransport::Blocked() {
     std::lock_guard lock(Mutex);
-    return InBlockedWait;
+    return InBlockedWait && Rx.empty();
 }
 
 bool FakeTransport::Readable() {
@@ -155,11 +155,13 @@ WaitResult FakeTransport::Wait(bool forLink, int32_t timeoutMs, WakeUp& wake) {
         const uint32_t spent = TicksSince(start, TickCount());
         if (timeoutMs >= 0 && spent >= static_cast<uint32_t>(timeoutMs))
             return WaitResult::TimedOut;
+        bool stalled = false;
         {
             std::lock_guard lock(Mutex);
-            InBlockedWait = timeoutMs < 0 || Stalled;
+            stalled = Stalled;
+            InBlockedWait = timeoutMs < 0 || stalled;
         }
-        if (!Blocked()) {
+        if (timeoutMs >= 0 && !stalled) {
             SleepMs(static_cast<uint32_t>(timeoutMs) - spent);
             continue;
         }

@@ -35,7 +35,7 @@ public:
     void Stall(bool on);
     std::vector<std::string> Requests();
     int Opens();
-    // The worker is blocked in a wait that only the test can end.
+    // The worker is blocked in a wait that only the test can end, with nothing to read.
     bool Blocked();
 
     // LinkTransport
