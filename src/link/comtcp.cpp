@@ -21,7 +21,7 @@ std::string TrimBlanks(const std::string& text) {
 }
 
 COMTCP::COMTCP(const std::string& serialDevice)
-    : Transport(std::make_unique<SerialTransport>(serialDevice)) {}
+    : Transport(std::make_unique<SerialTransport>(TrimBlanks(serialDevice))) {}
 
 COMTCP::COMTCP(const std::string& hostAddress, uint16_t hostPort)
     : HostAddress(TrimBlanks(hostAddress).substr(0, MaxHostAddress)),

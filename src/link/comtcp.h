@@ -15,8 +15,8 @@ namespace velt {
 // answer on top. Used by the worker thread only.
 class COMTCP {
 public:
-    // Serial port on a device path; an empty path takes the first USB serial adapter
-    // found at each Open.
+    // Serial port on a device path; an empty (or blank) path takes the first USB serial
+    // adapter found at each Open.
     explicit COMTCP(const std::string& serialDevice);
     // TCP server; port 0 means 4001. A blank address gives a link without transport.
     COMTCP(const std::string& hostAddress, uint16_t hostPort);
