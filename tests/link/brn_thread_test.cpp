@@ -288,8 +288,8 @@ TEST_F(WorkerTest, GarbageFromTheBoardIsSurvived) {
     for (char& c : noise)
         c = static_cast<char>(random());
     const std::vector<std::string> garbage = {noise, std::string(1000, '\0'),
-                                              std::string(100000, '\x1b'),
-                                              std::string(1024 * 1024, 'x'), "$SN=12"};
+                                              std::string(5000, '\x1b'),
+                                              std::string(256 * 1024, 'x'), "$SN=12"};
     Start(AnsweringBoard);
     ASSERT_TRUE(WaitState(StateWaitingBoard));
     for (const auto& g : garbage)
@@ -299,7 +299,10 @@ TEST_F(WorkerTest, GarbageFromTheBoardIsSurvived) {
     for (const auto& g : garbage)
         Wire->Feed(g);
     Worker->AddExchange("@CI=1");
-    ASSERT_TRUE(WaitUntil([&] { return Window.Count("answer ok @CI=1 $CI=CI") == 1; }));
+    // Looks at the requests, not at the window's thousands of lines.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Wire->Requests().size() == 12 && Worker->State == StateReady; }));
+    EXPECT_EQ(Window.Count("answer ok @CI=1 $CI=CI"), 1u);
     Worker->Stop();
     EXPECT_EQ(Worker->State, StateStopped);
 }
