@@ -13,7 +13,7 @@ namespace {
 constexpr const char* StartUpQueries[] = {"@VE?", "@PO?", "@CV?", "@CS?", "@CW?",
                                           "@TM?", "@PD?", "@SN?", "@SV?", "@SP?"};
 constexpr uint32_t ConnectWaitMs = 3000; // for a TCP connection to be accepted
-constexpr uint32_t ReopenPauseMs = 500;   // after a connection that was not accepted in time
+constexpr uint32_t ReopenPauseMs = 500;  // after a connection that was not accepted in time
 constexpr uint32_t HandshakePauseMs = 100;
 
 // The worker's own messages are written in UTF-8 here and go to the window as
@@ -35,8 +35,7 @@ std::unique_ptr<COMTCP> MakeLink(uint16_t tcpPort, const std::string& tcpAddress
 TBrnThread::TBrnThread(LinkWindow& window, UiPost post, uint16_t tcpPort,
                        const std::string& tcpAddress, int32_t timeoutMs,
                        const std::string& serialDevice)
-    : TBrnThread(window, std::move(post), MakeLink(tcpPort, tcpAddress, serialDevice),
-                 timeoutMs) {}
+    : TBrnThread(window, std::move(post), MakeLink(tcpPort, tcpAddress, serialDevice), timeoutMs) {}
 
 TBrnThread::TBrnThread(LinkWindow& window, UiPost post, std::unique_ptr<LinkTransport> transport,
                        int32_t timeoutMs)

@@ -17,7 +17,7 @@
 namespace velt {
 
 enum WorkerState : int32_t {
-    StateOpening = 1,      // opening the link
+    StateOpening = 1, // opening the link
     // 2 (opening failed, thread ended) is gone: opening is retried for as long as it takes
     StateStopped = 3,      // stopped on request; link closed, thread ended
     StateWaitingBoard = 4, // link open, waiting for the board's announcement
@@ -61,8 +61,8 @@ class TBrnThread : private GsmCheckHost {
 public:
     // Created suspended. With a non-blank `tcpAddress` the link is TCP to that address
     // and `tcpPort` (0 means 4001); otherwise the serial port `serialDevice` (empty
-    // means the first USB serial adapter that appears). `timeoutMs` is the answer time-out (clamped to 50..5000 by
-    // the link). `post` hands synchronised calls to the UI thread; without one they
+    // means the first USB serial adapter that appears). `timeoutMs` is the answer time-out (clamped
+    // to 50..5000 by the link). `post` hands synchronised calls to the UI thread; without one they
     // run on the worker thread. The exchange log "Velt.log" in DataFolder() is written
     // when DebugFlag() is on now.
     TBrnThread(LinkWindow& window, UiPost post, uint16_t tcpPort, const std::string& tcpAddress,

@@ -24,8 +24,8 @@ private:
 };
 
 enum class WaitResult {
-    Ready,    // the link has something: bytes, a hang-up, a connection completed or failed
-    Woken,    // the wake-up was signalled (and is consumed)
+    Ready, // the link has something: bytes, a hang-up, a connection completed or failed
+    Woken, // the wake-up was signalled (and is consumed)
     TimedOut,
 };
 

@@ -105,7 +105,8 @@ TEST(WorkerIntegrationTest, TerminateWhileConnectingEndsPromptly) {
     RecordingWindow window;
     TBrnThread worker(window, InlinePost(), server.Listener.Port, "127.0.0.1", 200, "");
     worker.Start();
-    ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return window.Count("debug Открытие порта...") == 1; }));
+    ASSERT_TRUE(
+        ScriptedPeer::WaitUntil([&] { return window.Count("debug Открытие порта...") == 1; }));
     const auto start = std::chrono::steady_clock::now();
     worker.Stop();
     const auto spent = std::chrono::steady_clock::now() - start;

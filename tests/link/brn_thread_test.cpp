@@ -266,8 +266,8 @@ TEST_F(WorkerTest, TerminateDuringAWaitEndsAtOnce) {
             ASSERT_NO_FATAL_FAILURE(BringUp());
             Wire->Stall(true);
             Worker->AddExchange("@ST?");
-            ASSERT_TRUE(WaitUntil(
-                [&] { return Worker->State == StateExchange && Wire->Blocked(); }));
+            ASSERT_TRUE(
+                WaitUntil([&] { return Worker->State == StateExchange && Wire->Blocked(); }));
         } else {
             ASSERT_TRUE(WaitUntil([&] { return Window.Count("status Порт") == 1; }));
             Wire->Stall(true);
@@ -300,8 +300,8 @@ TEST_F(WorkerTest, GarbageFromTheBoardIsSurvived) {
         Wire->Feed(g);
     Worker->AddExchange("@CI=1");
     // Looks at the requests, not at the window's thousands of lines.
-    ASSERT_TRUE(WaitUntil(
-        [&] { return Wire->Requests().size() == 12 && Worker->State == StateReady; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return Wire->Requests().size() == 12 && Worker->State == StateReady; }));
     EXPECT_EQ(Window.Count("answer ok @CI=1 $CI=CI"), 1u);
     Worker->Stop();
     EXPECT_EQ(Worker->State, StateStopped);
