@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -90,6 +91,9 @@ struct StuckServer {
             Fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
             ::connect(Fillers.back(), reinterpret_cast<const sockaddr*>(&Listener.Address),
                       sizeof Listener.Address);
+            // Connected fillers take the backlog's places before the worker comes.
+            pollfd p{Fillers.back(), POLLOUT, 0};
+            ::poll(&p, 1, 5000);
         }
     }
     ~StuckServer() {
