@@ -2,9 +2,11 @@
 // veltsim at 115200 baud, against the wire time of the bytes exchanged (10 bits a byte).
 // A relay between the window and veltsim counts those bytes.
 //
-// Where the time goes (1,000 records, this machine): the ratio is about 1.1. What remains
-// is the answer's synchronised call between an answer and the next request, and veltsim's
-// 1 ms time steps.
+// Where the time goes (1,000 records, 2 shared cores under other builds): the ratio is
+// 1.13 to 1.17 (it was 1.22 to 1.25 while the worker polled every 1 ms). What remains is
+// veltsim's 1 ms time steps (it releases a request's answer at a millisecond boundary),
+// the answer's synchronised call between an answer and the next request, and the
+// hand-overs between the relay's, veltsim's and the program's threads on a busy machine.
 //
 // Usage: archive_read_bench [records]   (default 1000)
 

@@ -12,10 +12,8 @@ namespace {
 
 constexpr const char* StartUpQueries[] = {"@VE?", "@PO?", "@CV?", "@CS?", "@CW?",
                                           "@TM?", "@PD?", "@SN?", "@SV?", "@SP?"};
-constexpr uint32_t ConnectPollMs = 10;
-constexpr uint32_t ConnectPolls = 300; // 3 s for a TCP connection to be accepted
-constexpr uint32_t ReopenPauseMs = 5;
-constexpr uint32_t ReopenPauses = 100; // 0.5 s before the next attempt
+constexpr uint32_t ConnectWaitMs = 3000; // for a TCP connection to be accepted
+constexpr uint32_t ReopenPauseMs = 500;  // after a connection that was not accepted in time
 constexpr uint32_t HandshakePauseMs = 100;
 
 // The worker's own messages are written in UTF-8 here and go to the window as
@@ -24,20 +22,34 @@ std::string Text(const char* utf8) {
     return Utf8ToCp1251(utf8);
 }
 
+std::unique_ptr<COMTCP> MakeLink(uint16_t tcpPort, const std::string& tcpAddress,
+                                 const std::string& serialDevice) {
+    const std::string address = TrimBlanks(tcpAddress);
+    if (!address.empty())
+        return std::make_unique<COMTCP>(address, tcpPort);
+    return std::make_unique<COMTCP>(serialDevice);
+}
+
 } // namespace
 
 TBrnThread::TBrnThread(LinkWindow& window, UiPost post, uint16_t tcpPort,
                        const std::string& tcpAddress, int32_t timeoutMs,
                        const std::string& serialDevice)
-    : Window(window), Post(std::move(post)) {
+    : TBrnThread(window, std::move(post), MakeLink(tcpPort, tcpAddress, serialDevice), timeoutMs) {}
+
+TBrnThread::TBrnThread(LinkWindow& window, UiPost post, std::unique_ptr<LinkTransport> transport,
+                       int32_t timeoutMs)
+    : TBrnThread(window, std::move(post), std::make_unique<COMTCP>(std::move(transport)),
+                 timeoutMs) {}
+
+TBrnThread::TBrnThread(LinkWindow& window, UiPost post, std::unique_ptr<COMTCP> link,
+                       int32_t timeoutMs)
+    : Window(window), Post(std::move(post)), Link(std::move(link)) {
     if (!Post)
         Post = [](std::function<void()> job) { job(); };
-    const std::string address = TrimBlanks(tcpAddress);
-    if (!address.empty())
-        Link = std::make_unique<COMTCP>(address, tcpPort);
-    else
-        Link = std::make_unique<COMTCP>(serialDevice);
     Link->TimeoutMs = timeoutMs;
+    Link->Wake = &Wake;
+    Link->StopRequest = &TerminateRequest;
     if (DebugFlag()) {
         ExchangeLog = std::make_unique<SERIAL_LOG>(DataFolder() + "Velt.log");
         ExchangeLog->OpenLog(true);
@@ -65,6 +77,8 @@ void TBrnThread::Terminate() {
         Gate->Cancelled = true;
     }
     Gate->Done.notify_all();
+    // Last, so that a wait it ends finds the calls to the window cancelled already.
+    Wake.Signal();
 }
 
 void TBrnThread::WaitFor() {
@@ -134,13 +148,17 @@ void TBrnThread::HandOverLine(bool terminated) {
     ClearLine();
 }
 
-bool TBrnThread::SleepUnlessTerminated(uint32_t ms, uint32_t times) {
-    for (uint32_t i = 0; i < times; ++i) {
-        if (TerminateRequest)
+bool TBrnThread::Pause(uint32_t ms, const std::function<bool()>& stop) {
+    const uint32_t start = TickCount();
+    for (;;) {
+        if (TerminateRequest || (stop && stop()))
             return false;
-        SleepMs(ms);
+        const uint32_t spent = TicksSince(start, TickCount());
+        if (spent >= ms)
+            return true;
+        // Other requests (a task queued meanwhile) wake the wait too: wait on.
+        Link->Wait(false, static_cast<int32_t>(ms - spent));
     }
-    return !TerminateRequest;
 }
 
 void TBrnThread::Execute() {
@@ -174,34 +192,66 @@ TBrnThread::Phase TBrnThread::OpenLink() {
     State = StateOpening;
     SyncStatusText("Открытие порта...");
     AddDebugLine(Text("Открытие порта..."));
+    // Never gives up: an adapter plugged in later or a network that comes back connects
+    // without a restart.
+    std::string shownReason;
     for (;;) {
         if (TerminateRequest)
             return Phase::End;
-        SleepMs(1);
-        if (!Link->Open()) {
-            // The operator sees the reason in the debug list; nothing retries.
-            AddDebugLine(Utf8ToCp1251(Link->OpenErrorText()));
-            State = StateOpenFailed;
-            return Phase::End;
+        uint32_t pauseMs = RetryPauseMs;
+        if (Link->Open()) {
+            const Connection connection = AwaitConnection();
+            if (connection == Connection::Open)
+                break;
+            if (connection == Connection::Terminated)
+                return Phase::End;
+            if (connection == Connection::TimedOut)
+                pauseMs = ReopenPauseMs;
+            else
+                ShowOpenFailure(shownReason);
+        } else {
+            ShowOpenFailure(shownReason);
         }
-        if (Link->HasTcp()) {
-            for (uint32_t i = 0; i < ConnectPolls; ++i) {
-                SleepMs(ConnectPollMs);
-                if (TerminateRequest)
-                    return Phase::End;
-                if (Link->IsOpen())
-                    break;
-            }
-        }
-        if (Link->IsOpen())
-            break;
-        if (!SleepUnlessTerminated(ReopenPauseMs, ReopenPauses))
+        if (!Pause(pauseMs))
             return Phase::End;
     }
     SyncStatusText("Порт: OK...");
     AddDebugLine(Text("Порт: OK..."));
     Link->SetControlLines(true);
     return Phase::WaitBoard;
+}
+
+TBrnThread::Connection TBrnThread::AwaitConnection() {
+    const uint32_t start = TickCount();
+    for (;;) {
+        // A terminate request while connecting leaves the link as it is; the destructor
+        // closes it.
+        if (TerminateRequest)
+            return Connection::Terminated;
+        if (Link->IsOpen())
+            return Connection::Open;
+        if (Link->Transport->ConnectFailed())
+            return Connection::Failed;
+        const uint32_t spent = TicksSince(start, TickCount());
+        if (spent >= ConnectWaitMs)
+            return Connection::TimedOut;
+        Link->Wait(true, static_cast<int32_t>(ConnectWaitMs - spent));
+    }
+}
+
+void TBrnThread::ShowOpenFailure(std::string& shownReason) {
+    std::string reason = Link->OpenErrorText();
+    if (Link->Transport && Link->Transport->DeviceMissing()) {
+        const std::string name = Link->Transport->Name();
+        reason = "Порт " + (name.empty() ? std::string("USB") : name) +
+                 " не найден, ожидание подключения ...";
+    }
+    // One line per change of reason, not one a second.
+    if (reason == shownReason)
+        return;
+    shownReason = reason;
+    SyncStatusText(reason);
+    AddDebugLine(Utf8ToCp1251(reason));
 }
 
 bool TBrnThread::ReadWaitingBytes(const std::function<bool(uint8_t)>& take) {
@@ -232,13 +282,16 @@ TBrnThread::Phase TBrnThread::WaitForBoard() {
             LastRxTick = TickCount();
             if (byte == static_cast<uint8_t>(Esc)) {
                 const std::string line = LineBuffer.substr(0, LineBuffer.find('\0'));
-                if (line.find("$VEL") == std::string::npos) {
-                    HandOverLine(false);
-                    return true;
+                if (line.find("$VEL") != std::string::npos) {
+                    boardReady = Handshake(line);
+                    if (boardReady || TerminateRequest) {
+                        ClearLine();
+                        return false;
+                    }
                 }
-                boardReady = Handshake(line);
-                ClearLine();
-                return !boardReady;
+                // A failed handshake hands over its answer in place of the announcement.
+                HandOverLine(false);
+                return true;
             }
             LineBuffer.push_back(static_cast<char>(byte));
             // Before the handshake LF ends a line too: the board's start-up text.
@@ -250,9 +303,16 @@ TBrnThread::Phase TBrnThread::WaitForBoard() {
             return Phase::Open;
         if (boardReady)
             return Phase::BoardReady;
-        if (!LineBuffer.empty() && TicksSince(LastRxTick, TickCount()) >= IdleLineFlushMs)
-            HandOverLine(false);
-        SleepMs(1);
+        int32_t waitMs = -1;
+        if (!LineBuffer.empty()) {
+            const uint32_t quiet = TicksSince(LastRxTick, TickCount());
+            if (quiet >= IdleLineFlushMs)
+                HandOverLine(false);
+            else
+                waitMs = static_cast<int32_t>(IdleLineFlushMs - quiet);
+        }
+        if (!TerminateRequest)
+            Link->Wait(true, waitMs);
     }
     return Phase::Stop;
 }
@@ -260,16 +320,18 @@ TBrnThread::Phase TBrnThread::WaitForBoard() {
 bool TBrnThread::Handshake(const std::string& announcement) {
     AddDebugLine(">" + announcement);
     AddDebugLine("<@OK");
-    if (!SleepUnlessTerminated(HandshakePauseMs / 10, 10))
+    if (!Pause(HandshakePauseMs))
         return false;
     std::string answer;
-    if (!Link->Exchange("@OK", answer, true))
-        return false;
-    AddDebugLine(">" + answer);
-    if (answer != "$TEST")
-        return false;
-    State = StateReady;
-    return true;
+    const bool answered = Link->Exchange("@OK", answer, true);
+    if (answered)
+        AddDebugLine(">" + answer);
+    if (answered && answer == "$TEST") {
+        State = StateReady;
+        return true;
+    }
+    LineBuffer = answer.substr(0, LineCapacity);
+    return false;
 }
 
 TBrnThread::Phase TBrnThread::RunBoard() {
@@ -299,11 +361,10 @@ TBrnThread::Phase TBrnThread::RunBoard() {
                                   HandOverLine(false);
                               return true;
                           });
-        if (!open)
+        if (!open || Link->LinkLost)
             return Phase::Open;
-        SleepMs(1);
-        if (Link->LinkLost)
-            return Phase::Open;
+        if (!TerminateRequest && !RehandshakeRequest && Tasks.Empty())
+            Link->Wait(true, -1);
     }
 }
 
@@ -335,6 +396,10 @@ void TBrnThread::ExchangeTask() {
         ++FailureCount;
     }
     Synchronise([ok = TaskOk, task = CurrentTask](LinkWindow& w) { w.SyncAnswer(ok, task); });
+}
+
+bool TBrnThread::WaitMs(uint32_t ms) {
+    return Pause(ms, [this] { return static_cast<bool>(GsmAbortRequest); });
 }
 
 bool TBrnThread::BoardExchange(const std::string& request, std::string& answer) {

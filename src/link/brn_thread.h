@@ -17,8 +17,8 @@
 namespace velt {
 
 enum WorkerState : int32_t {
-    StateOpening = 1,      // opening the link
-    StateOpenFailed = 2,   // opening failed; the thread has ended
+    StateOpening = 1, // opening the link
+    // 2 (opening failed, thread ended) is gone: opening is retried for as long as it takes
     StateStopped = 3,      // stopped on request; link closed, thread ended
     StateWaitingBoard = 4, // link open, waiting for the board's announcement
     StateReady = 5,        // board in test mode, no task running
@@ -32,9 +32,28 @@ enum LedState : int32_t {
     LedWaiting = 2, // red
 };
 
-// The one thread that owns the link to the board: opens it, waits for the board's
-// announcement, makes the handshake, runs queued tasks in test mode, reads unasked
-// lines between them and reconnects by itself when the link breaks.
+// A flag the window sets for the worker: setting it ends the worker's current wait.
+class WakingFlag {
+public:
+    explicit WakingFlag(WakeUp& wake) : Wake(wake) {}
+    WakingFlag& operator=(bool on) {
+        Value = on;
+        if (on)
+            Wake.Signal();
+        return *this;
+    }
+    operator bool() const { return Value; }
+
+private:
+    WakeUp& Wake;
+    std::atomic<bool> Value{false};
+};
+
+// The one thread that owns the link to the board: opens it (retrying every second for as
+// long as it takes), waits for the board's announcement, makes the handshake, runs queued
+// tasks in test mode, reads unasked lines between them and reconnects by itself when the
+// link breaks. It blocks in poll(2) on the link and a wake-up that every request from
+// the window signals.
 //
 // The window talks to it only through AddExchange/AddGsmCheck and the atomic fields
 // below; it talks to the window only through LinkWindow (see the contract there).
@@ -42,12 +61,15 @@ class TBrnThread : private GsmCheckHost {
 public:
     // Created suspended. With a non-blank `tcpAddress` the link is TCP to that address
     // and `tcpPort` (0 means 4001); otherwise the serial port `serialDevice` (empty
-    // means /dev/ttyUSB0). `timeoutMs` is the answer time-out (clamped to 50..5000 by
-    // the link). `post` hands synchronised calls to the UI thread; without one they
+    // means the first USB serial adapter that appears). `timeoutMs` is the answer time-out (clamped
+    // to 50..5000 by the link). `post` hands synchronised calls to the UI thread; without one they
     // run on the worker thread. The exchange log "Velt.log" in DataFolder() is written
     // when DebugFlag() is on now.
     TBrnThread(LinkWindow& window, UiPost post, uint16_t tcpPort, const std::string& tcpAddress,
                int32_t timeoutMs, const std::string& serialDevice);
+    // Over any transport (tests).
+    TBrnThread(LinkWindow& window, UiPost post, std::unique_ptr<LinkTransport> transport,
+               int32_t timeoutMs);
     // Stops the thread if it still runs, then closes the link and the log.
     ~TBrnThread();
     TBrnThread(const TBrnThread&) = delete;
@@ -68,14 +90,22 @@ public:
     // Tasks from the window. The window de-duplicates exchanges (QueueCommand).
     void AddExchange(const std::string& request, bool deduplicate = true) {
         Tasks.AddExchange(request, deduplicate);
+        Wake.Signal();
     }
-    void AddGsmCheck() { Tasks.AddGsmCheck(); }
+    void AddGsmCheck() {
+        Tasks.AddGsmCheck();
+        Wake.Signal();
+    }
 
+private:
+    WakeUp Wake; // before the flags that signal it
+
+public:
     std::atomic<int32_t> State{0};
     std::atomic<bool> Ready{false};
     std::atomic<int32_t> FailureCount{0};
-    std::atomic<bool> RehandshakeRequest{false};
-    std::atomic<bool> GsmAbortRequest{false};
+    WakingFlag RehandshakeRequest{Wake};
+    WakingFlag GsmAbortRequest{Wake};
     // Cleared by the window while its debug list is hidden: the lines would be dropped
     // there anyway, and each costs the worker a round trip to the UI thread.
     std::atomic<bool> DebugLinesWanted{true};
@@ -83,12 +113,18 @@ public:
 
     static constexpr uint8_t LineCapacity = 255;
     static constexpr uint32_t IdleLineFlushMs = 30;
+    static constexpr uint32_t RetryPauseMs = 1000; // between attempts that failed at once
 
 private:
     enum class Phase { Open, WaitBoard, BoardReady, Stop, End };
 
+    TBrnThread(LinkWindow& window, UiPost post, std::unique_ptr<COMTCP> link, int32_t timeoutMs);
+
     void Execute();
     Phase OpenLink();
+    enum class Connection { Open, Failed, TimedOut, Terminated };
+    Connection AwaitConnection();
+    void ShowOpenFailure(std::string& shownReason);
     // Hands each byte waiting on the link to `take` until it returns false. False when
     // the link has closed.
     bool ReadWaitingBytes(const std::function<bool(uint8_t)>& take);
@@ -101,7 +137,8 @@ private:
 
     void ClearLine();
     void HandOverLine(bool terminated);
-    bool SleepUnlessTerminated(uint32_t ms, uint32_t times);
+    // Waits `ms` unless terminated (or `stop` holds) first; false when stopped.
+    bool Pause(uint32_t ms, const std::function<bool()>& stop = nullptr);
 
     // Synchronised calls: run on the UI thread while this thread waits.
     void Synchronise(std::function<void(LinkWindow&)> call);
@@ -111,6 +148,7 @@ private:
 
     // GsmCheckHost
     bool BoardExchange(const std::string& request, std::string& answer) override;
+    bool WaitMs(uint32_t ms) override;
     bool Terminated() override { return TerminateRequest; }
     bool AbortRequested() override { return GsmAbortRequest; }
     void ClearAbortRequest() override { GsmAbortRequest = false; }

@@ -4,8 +4,12 @@
 #include "link/process_state.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
+#include "transport/serial_transport.h"
+#include "transport/tcp_transport.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace velt {
 
@@ -17,60 +21,51 @@ std::string TrimBlanks(const std::string& text) {
 }
 
 COMTCP::COMTCP(const std::string& serialDevice)
-    : DevicePath(serialDevice.empty() ? DefaultSerialDevice : serialDevice) {
-    Port = std::make_unique<COM>(DevicePath);
-    Port->BaudIndex = 11;
-    Port->Parity = 0;
-    Port->StopBits = 0;
-}
+    : Transport(std::make_unique<SerialTransport>(TrimBlanks(serialDevice))) {}
 
 COMTCP::COMTCP(const std::string& hostAddress, uint16_t hostPort)
     : HostAddress(TrimBlanks(hostAddress).substr(0, MaxHostAddress)),
       HostPort(hostPort == 0 ? DefaultTcpPort : hostPort) {
     if (!HostAddress.empty())
-        Client = std::make_unique<TTCPClient>();
+        Transport = std::make_unique<TcpTransport>(HostAddress, HostPort, LocalNetInterface);
 }
 
-COMTCP::~COMTCP() {
-    Client.reset();
-    Port.reset();
-}
+COMTCP::COMTCP(std::unique_ptr<LinkTransport> transport) : Transport(std::move(transport)) {}
+
+COMTCP::~COMTCP() = default;
 
 void COMTCP::WriteLog(const std::string& text) {
     if (Log != nullptr)
         Log->WriteText(text);
 }
 
+bool COMTCP::Stopped() const {
+    return ClosingFlag() || (StopRequest != nullptr && *StopRequest);
+}
+
 bool COMTCP::Open() {
     LinkLost = false;
     WriteLog("Открытие порта...");
-    if (Port) {
-        WriteLog("Открытие COM " + DevicePath);
-        if (!Port->Open()) {
-            WriteLog("COM: Ошибка открывания...");
-            return false;
-        }
-        WriteLog("COM: Порт открыт...");
-        return true;
+    if (!Transport)
+        return false;
+    if (!Transport->IsTcp()) {
+        // Without a device name the adapter is chosen by Open: name it afterwards.
+        const bool opened = Transport->Open();
+        WriteLog("Открытие COM " + Transport->Name());
+        WriteLog(opened ? "COM: Порт открыт..." : "COM: Ошибка открывания...");
+        return opened;
     }
-    if (Client) {
-        WriteLog("Открытие TCP:" + HostAddress);
-        if (!Client->Connect(LocalNetInterface(), 0, HostAddress, HostPort)) {
-            WriteLog("TCP: Ошибка открывания...");
-            return false;
-        }
-        WriteLog("TCP: Открывание...");
-        return true;
+    WriteLog("Открытие TCP:" + HostAddress);
+    if (!Transport->Open()) {
+        WriteLog("TCP: Ошибка открывания...");
+        return false;
     }
-    return false;
+    WriteLog("TCP: Открывание...");
+    return true;
 }
 
 std::string COMTCP::OpenErrorText() const {
-    if (Port)
-        return Port->ErrorText();
-    if (Client)
-        return Client->ErrorText();
-    return {};
+    return Transport ? Transport->ErrorText() : std::strerror(EDESTADDRREQ);
 }
 
 void COMTCP::ClearRxBuffer() {
@@ -78,45 +73,28 @@ void COMTCP::ClearRxBuffer() {
 }
 
 bool COMTCP::FillRxBuffer(uint32_t waiting) {
-    const uint32_t want = std::min(waiting, RxChunk);
     ClearRxBuffer();
-    if (Port) {
-        if (!Port->Read(RxBuffer, want)) {
-            // A short read still delivers what came.
-            RxCount = Port->BytesRead;
-            if (RxCount == 0) {
-                WriteLog("Не удалось выбрать из приемного буфера...");
-                return false;
-            }
-        } else {
-            RxCount = want;
-        }
+    RxCount = Transport->Read(RxBuffer, std::min(waiting, RxChunk));
+    if (RxCount > 0)
         return true;
-    }
-    if (!Client->Receive(RxBuffer, want) && Client->LastCount <= 0) {
+    if (Transport->IsTcp()) {
         LinkLost = true;
         WriteLog("Не удалось выбрать из приемного буфера Tcp...");
-        return false;
+    } else {
+        WriteLog("Не удалось выбрать из приемного буфера...");
     }
-    RxCount = static_cast<uint32_t>(Client->LastCount);
-    return true;
+    return false;
 }
 
 void COMTCP::Close() {
     ClearRxBuffer();
     LinkLost = false;
-    if (Port)
-        Port->Close();
-    if (Client)
-        Client->Close();
+    if (Transport)
+        Transport->Close();
 }
 
 bool COMTCP::IsOpen() {
-    if (Port)
-        return Port->IsOpen();
-    if (Client)
-        return Client->IsConnected();
-    return false;
+    return Transport && Transport->IsOpen();
 }
 
 bool COMTCP::BytesAvailable(uint32_t& count) {
@@ -125,38 +103,32 @@ bool COMTCP::BytesAvailable(uint32_t& count) {
         count = RxCount - RxNext;
         return true;
     }
-    if (Port) {
-        if (!Port->IsOpen()) {
-            WriteLog("COM Порт не открыт...");
-            return false;
-        }
-        count = static_cast<uint32_t>(Port->InQueue());
-        // A device that has gone fails the query; the worker then reopens the link.
-        return !Port->QueueFailed;
+    if (!Transport)
+        return false;
+    if (!Transport->IsOpen()) {
+        WriteLog(Transport->IsTcp() ? "Tcp не открыт..." : "COM Порт не открыт...");
+        return false;
     }
-    if (Client) {
-        if (!Client->IsConnected()) {
-            WriteLog("Tcp не открыт...");
-            return false;
-        }
-        if (!Client->Wait(true, false, false, 1))
-            return true;
-        count = Client->Pending();
-        if (count == 0) {
-            // Readable with nothing to read: the peer has closed the connection.
+    // A device that has gone fails the query; the worker then reopens the link.
+    if (!Transport->Available(count)) {
+        if (Transport->IsTcp())
             LinkLost = true;
-            return false;
-        }
-        return true;
+        return false;
     }
-    return false;
+    return true;
+}
+
+WaitResult COMTCP::Wait(bool forLink, int32_t timeoutMs) {
+    if (!Transport)
+        return PollWithWakeUp(-1, 0, timeoutMs, *Wake);
+    return Transport->Wait(forLink, timeoutMs, *Wake);
 }
 
 bool COMTCP::ReadByte(uint8_t& byte, int32_t waitMs) {
     const auto wait = static_cast<uint32_t>(std::clamp(waitMs, 1, 10000));
     const uint32_t start = TickCount();
-    do {
-        if (ClosingFlag())
+    for (;;) {
+        if (Stopped())
             return false;
         uint32_t count = 0;
         if (!BytesAvailable(count))
@@ -169,8 +141,12 @@ bool COMTCP::ReadByte(uint8_t& byte, int32_t waitMs) {
                 Log->WriteReceived(byte);
             return true;
         }
-        SleepMs(1);
-    } while (TicksSince(start, TickCount()) < wait);
+        const uint32_t spent = TicksSince(start, TickCount());
+        if (spent >= wait)
+            break;
+        // A wake-up only makes the loop look at the stop requests again.
+        Wait(true, static_cast<int32_t>(wait - spent));
+    }
     WriteLog("Не удалось принять...");
     return false;
 }
@@ -181,35 +157,18 @@ bool COMTCP::SendBlock(const uint8_t* bytes, uint32_t length) {
         for (uint32_t i = 0; i < length; ++i)
             Log->WriteSent(bytes[i]);
     }
-    if (Port && Port->IsOpen())
-        return Port->Write(bytes, length);
-    if (Client)
-        return Client->IsConnected() && Client->Send(bytes, length);
-    return false;
+    return Transport && Transport->Write(bytes, length);
 }
 
 bool COMTCP::Flush() {
     WriteLog("Сброс буферов приема/передачи...");
     ClearRxBuffer();
-    if (Port) {
-        if (Port->IsOpen())
-            Port->PurgeAll();
-        return true;
-    }
-    if (Client) {
-        if (!Client->IsConnected())
-            return false;
-        Client->Drain();
-        return true;
-    }
-    return false;
+    return Transport && Transport->Purge();
 }
 
 void COMTCP::SetControlLines(bool on) {
-    if (!Port)
-        return;
-    Port->SetDtr(on);
-    Port->SetRts(on);
+    if (Transport)
+        Transport->SetControlLines(on);
 }
 
 bool COMTCP::Exchange(std::string request, std::string& answer, bool flush) {

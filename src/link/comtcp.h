@@ -1,9 +1,9 @@
 #pragma once
 
-#include "transport/com.h"
 #include "transport/link_log.h"
-#include "transport/tcp_client.h"
+#include "transport/link_transport.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,10 +15,13 @@ namespace velt {
 // answer on top. Used by the worker thread only.
 class COMTCP {
 public:
-    // Serial port on a device path; an empty path takes DefaultSerialDevice.
+    // Serial port on a device path; an empty (or blank) path takes the first USB serial
+    // adapter found at each Open.
     explicit COMTCP(const std::string& serialDevice);
     // TCP server; port 0 means 4001. A blank address gives a link without transport.
     COMTCP(const std::string& hostAddress, uint16_t hostPort);
+    // Any transport (tests).
+    explicit COMTCP(std::unique_ptr<LinkTransport> transport);
     ~COMTCP();
     COMTCP(const COMTCP&) = delete;
     COMTCP& operator=(const COMTCP&) = delete;
@@ -28,7 +31,7 @@ public:
     bool IsOpen();
     bool BytesAvailable(uint32_t& count);
     // One received byte within `waitMs` (clamped to 1..10000); gives up at once when the
-    // process is closing.
+    // process is closing or StopRequest is set.
     bool ReadByte(uint8_t& byte, int32_t waitMs);
     bool SendBlock(const uint8_t* bytes, uint32_t length);
     bool Flush();
@@ -37,9 +40,12 @@ public:
     // Sends `request` (ESC appended when missing) and collects the answer line, skipping
     // the board's echo. Fills ResultCode; `answer` keeps a partial line on failure.
     bool Exchange(std::string request, std::string& answer, bool flush);
+    // Blocks until Wake is signalled, `timeoutMs` have passed (negative: no limit) or,
+    // with `forLink`, the link has something (bytes, a hang-up, a connection outcome).
+    WaitResult Wait(bool forLink, int32_t timeoutMs);
 
-    bool HasTcp() const { return Client != nullptr; }
-    // Why the last Open failed, for the operator (UTF-8).
+    bool HasTcp() const { return Transport && Transport->IsTcp(); }
+    // Why the last Open or connection attempt failed, for the operator (UTF-8).
     std::string OpenErrorText() const;
 
     enum : int32_t {
@@ -49,26 +55,31 @@ public:
         ResultPartial = 3,
     };
 
+    // What the settings dialog shows for an empty device name.
     static constexpr const char* DefaultSerialDevice = "/dev/ttyUSB0";
     static constexpr uint16_t DefaultTcpPort = 4001;
     static constexpr size_t MaxHostAddress = 79;
 
-    std::unique_ptr<COM> Port;
-    std::string DevicePath;
-    std::unique_ptr<TTCPClient> Client;
+    std::unique_ptr<LinkTransport> Transport;
     std::string HostAddress;
     uint16_t HostPort = 0;
     bool LinkLost = false;
     int32_t ResultCode = 0;
     LinkLog* Log = nullptr; // not owned
     int32_t TimeoutMs = 500;
+    // Ends waits early; the owner may lend its own. Not owned when lent.
+    WakeUp* Wake = &OwnWake;
+    // Set by the owner to end reads at once, like the process-wide closing flag.
+    const std::atomic<bool>* StopRequest = nullptr;
 
 private:
     void WriteLog(const std::string& text);
+    bool Stopped() const;
     // Takes what the transport holds (at most one chunk) into RxBuffer.
     bool FillRxBuffer(uint32_t waiting);
     void ClearRxBuffer();
 
+    WakeUp OwnWake;
     // Bytes taken from the transport in one call but not yet handed out by ReadByte:
     // one system call per chunk instead of per byte.
     static constexpr uint32_t RxChunk = 4096;

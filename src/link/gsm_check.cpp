@@ -7,11 +7,6 @@
 
 namespace velt {
 
-namespace {
-// How often the power-up wait looks at the terminate and abort requests.
-constexpr uint32_t PowerUpPollMs = 5;
-} // namespace
-
 void GsmModemCheck::Progress(const std::string& utf8Text) {
     Host.GsmProgress(Utf8ToCp1251(utf8Text));
 }
@@ -38,10 +33,8 @@ bool GsmModemCheck::WaitModemAnswer(uint32_t waitMs) {
         bool ready = false;
         if (!PollModemReady(ready))
             return false;
-        if (ready) {
-            SleepMs(10);
-            return BoardExchange("@MA?");
-        }
+        if (ready)
+            return Host.WaitMs(10) && BoardExchange("@MA?");
     }
     return false;
 }
@@ -90,12 +83,7 @@ void GsmModemCheck::RunGsmCheck() {
         return FailureEnd();
 
     GsmTick = TickCount();
-    while (TicksSince(GsmTick, TickCount()) < PowerUpWaitMs) {
-        if (Stopped())
-            return;
-        SleepMs(PowerUpPollMs);
-    }
-    if (Stopped())
+    if (!Host.WaitMs(PowerUpWaitMs) || Stopped())
         return;
 
     Progress("ATE0I");

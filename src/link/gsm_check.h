@@ -11,6 +11,8 @@ public:
     virtual ~GsmCheckHost() = default;
     // One exchange with flush, traced in the debug list; false when terminated.
     virtual bool BoardExchange(const std::string& request, std::string& answer) = 0;
+    // Waits `ms`; false when terminated or aborted before they have passed.
+    virtual bool WaitMs(uint32_t ms) = 0;
     virtual bool Terminated() = 0;
     virtual bool AbortRequested() = 0;
     virtual void ClearAbortRequest() = 0;

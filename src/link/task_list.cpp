@@ -24,6 +24,11 @@ bool TASK_LIST::Contains(const std::string& request) const {
                        [&](const TASK& t) { return t.Cmd.Request == request; });
 }
 
+bool TASK_LIST::Empty() const {
+    std::lock_guard lock(Mutex);
+    return Items.empty();
+}
+
 void TASK_LIST::Clear() {
     std::lock_guard lock(Mutex);
     Items.clear();

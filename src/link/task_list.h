@@ -35,6 +35,7 @@ public:
     // True when a queued task has exactly this request.
     bool Contains(const std::string& request) const;
     void Clear();
+    bool Empty() const;
     // Queues an exchange; with `deduplicate` nothing is added while an equal request
     // still waits. The check and the append happen under one lock.
     void AddExchange(const std::string& request, bool deduplicate);

@@ -54,6 +54,11 @@ bool COM::Open() {
     LastError = 0;
     if (IsOpen())
         return true;
+    // A name that is not a path would be looked up in whatever folder the program runs in.
+    if (DeviceName.empty() || DeviceName.front() != '/') {
+        LastError = EINVAL;
+        return false;
+    }
     const int fd = ::open(DeviceName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         LastError = static_cast<uint32_t>(errno);
@@ -217,6 +222,11 @@ std::string COM::ErrorText() const {
         return "Указанный порт занят другим приложением";
     case ENOENT:
         return "Указанный порт отствует в системе";
+    case EINVAL:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ENOTTY: // a path to something that is not a serial port
+        return "Неверное имя COM порта";
     default:
         return std::strerror(static_cast<int>(LastError));
     }

@@ -36,6 +36,8 @@ public:
     // Takes effect at the next Open.
     void SelectPort(const std::string& deviceName) { DeviceName = deviceName; }
     const std::string& Device() const { return DeviceName; }
+    // The open port's descriptor for poll(2), -1 when closed.
+    int Descriptor() const { return Handle; }
     // A pty has no modem lines: that is not a failure, so these report nothing.
     void SetDtr(bool on);
     void SetRts(bool on);

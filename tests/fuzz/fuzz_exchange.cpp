@@ -6,6 +6,7 @@
 #include "link/board_protocol.h"
 #include "link/comtcp.h"
 #include "platform/clock.h"
+#include "transport/tcp_transport.h"
 
 #include <algorithm>
 #include <array>
@@ -37,51 +38,74 @@ private:
 
 VirtualClock* Virtual = nullptr;
 
-class MemoryPort : public COM {
+// The board's end of a serial wire in memory: each byte read costs its time on the wire,
+// and the stream's pauses hold the bytes back.
+class MemoryPort : public LinkTransport {
 public:
     MemoryPort(std::string_view stream, uint32_t msPerByte)
         : Stream(stream), MsPerByte(msPerByte) {}
 
-    bool IsOpen() const override { return true; }
+    bool IsTcp() const override { return false; }
+    std::string Name() const override { return "memory"; }
     bool Open() override { return true; }
-    bool Close() override { return true; }
-    bool Purge(bool, bool) override { return true; }
+    void Close() override {}
+    bool IsOpen() override { return true; }
+    bool Available(uint32_t& count) override {
+        count = PausedFor() > 0 ? 0 : static_cast<uint32_t>(Stream.size());
+        return true;
+    }
+    uint32_t Read(uint8_t* buffer, uint32_t max) override {
+        if (Stream.empty() || max == 0)
+            return 0;
+        buffer[0] = static_cast<uint8_t>(Stream.front());
+        Stream.remove_prefix(1);
+        Virtual->Advance(MsPerByte);
+        return 1;
+    }
     bool Write(const uint8_t* bytes, uint32_t count) override {
         Sent.assign(reinterpret_cast<const char*>(bytes), count);
         return true;
     }
-    int32_t InQueue() override {
-        if (TicksSince(PauseStart, TickCount()) < PauseMs)
-            return 0;
-        PauseMs = 0;
-        if (Stream.size() >= 2 && static_cast<uint8_t>(Stream[0]) == 0xFF) {
-            PauseStart = TickCount();
-            PauseMs = 4u * static_cast<uint8_t>(Stream[1]);
-            Stream.remove_prefix(2);
-            return InQueue();
-        }
-        return static_cast<int32_t>(Stream.size());
-    }
-    bool ReadByte(uint8_t& byte) override {
-        if (Stream.empty())
-            return false;
-        byte = static_cast<uint8_t>(Stream.front());
-        Stream.remove_prefix(1);
-        Virtual->Advance(MsPerByte);
-        return true;
+    bool Purge() override { return true; }
+    void SetControlLines(bool) override {}
+    std::string ErrorText() const override { return {}; }
+    WaitResult Wait(bool forLink, int32_t timeoutMs, WakeUp&) override {
+        const uint32_t paused = PausedFor();
+        if (forLink && paused == 0 && !Stream.empty())
+            return WaitResult::Ready;
+        // Nothing comes before the pause ends, or ever once the stream is spent.
+        const uint32_t limit = timeoutMs < 0 ? UINT32_MAX : static_cast<uint32_t>(timeoutMs);
+        const uint32_t until = forLink && paused > 0 ? std::min(paused, limit) : limit;
+        Virtual->Advance(until);
+        return until < limit ? WaitResult::Ready : WaitResult::TimedOut;
     }
 
     std::string_view Stream;
     std::string Sent;
 
 private:
+    // How long the pause at the stream's head still holds the bytes back; a pause that
+    // comes up starts now.
+    uint32_t PausedFor() {
+        const uint32_t spent = TicksSince(PauseStart, TickCount());
+        if (spent < PauseMs)
+            return PauseMs - spent;
+        PauseMs = 0;
+        if (Stream.size() >= 2 && static_cast<uint8_t>(Stream[0]) == 0xFF) {
+            PauseStart = TickCount();
+            PauseMs = 4u * static_cast<uint8_t>(Stream[1]);
+            Stream.remove_prefix(2);
+            return PausedFor();
+        }
+        return 0;
+    }
+
     uint32_t MsPerByte;
     uint32_t PauseStart = 0;
     uint32_t PauseMs = 0;
 };
 
 constexpr std::array<const char*, 4> Requests = {"@VE?", "", "@DR12?", "@OK\x1b"};
-// Mostly short ones: a silent wait costs a virtual millisecond per poll.
 constexpr std::array<int32_t, 8> Timeouts = {20, 50, 50, 100, 100, 200, 500, 9000};
 
 void CheckResult(bool ok, const std::string& answer, const COMTCP& link) {
@@ -103,8 +127,7 @@ void RunSerial(std::string_view stream, const std::string& request, bool flush, 
                uint32_t msPerByte) {
     auto port = std::make_unique<MemoryPort>(stream, msPerByte);
     MemoryPort& board = *port;
-    COMTCP link("/dev/null");
-    link.Port = std::move(port);
+    COMTCP link(std::move(port));
     link.TimeoutMs = timeoutMs;
     const uint32_t timeout = std::clamp<uint32_t>(link.TimeoutMs, 50, 5000);
 
@@ -138,8 +161,9 @@ void RunTcp(std::string_view stream, const std::string& request, bool flush, int
     ::shutdown(ends[1], SHUT_WR);
     {
         COMTCP link("127.0.0.1", 0);
-        link.Client->Socket = ends[0];
-        link.Client->Connected = true;
+        TTCPClient& client = static_cast<TcpTransport&>(*link.Transport).Client;
+        client.Socket = ends[0];
+        client.Connected = true;
         link.TimeoutMs = timeoutMs;
         for (size_t round = 0; round <= stream.size() + 1 && !link.LinkLost; ++round) {
             std::string answer;

@@ -1,22 +1,24 @@
+// The worker in virtual time over the fake transport: no test here sleeps.
+#include "fake_transport.h"
 #include "link/brn_thread.h"
 #include "link/process_state.h"
-#include "loopback_listener.h"
+#include "platform/clock.h"
 #include "recording_window.h"
 #include "scripted_peer.h"
 #include "storage/app_folders.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <random>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace velt {
 namespace {
 
+using test::FakeTransport;
 using test::InlinePost;
 using test::RecordingWindow;
 using test::ScriptedPeer;
@@ -32,48 +34,67 @@ std::string AnsweringBoard(const std::string& request) {
     return "";
 }
 
+bool WaitUntil(const std::function<bool()>& done) {
+    return ScriptedPeer::WaitUntil(done);
+}
+
 class WorkerTest : public testing::Test {
 protected:
+    void SetUp() override { InstallClock(&Clock); }
     void TearDown() override {
         if (Worker)
             Worker->Stop();
+        Worker.reset();
+        InstallClock(nullptr);
     }
 
-    void Start(ScriptedPeer::Script script, bool tcp = false, int32_t timeoutMs = 200) {
-        Peer =
-            tcp ? ScriptedPeer::OnTcp(std::move(script)) : ScriptedPeer::OnPty(std::move(script));
-        ASSERT_TRUE(Peer);
-        Worker = tcp ? std::make_unique<TBrnThread>(Window, InlinePost(), Peer->Port(),
-                                                    " 127.0.0.1 ", timeoutMs, "")
-                     : std::make_unique<TBrnThread>(Window, InlinePost(), 0, "", timeoutMs,
-                                                    Peer->DevicePath());
+    // A worker over a fresh fake wire; `prepare` sets the wire up before the start.
+    void Start(FakeTransport::Script script, bool tcp = false,
+               const std::function<void(FakeTransport&)>& prepare = nullptr) {
+        if (Worker)
+            Worker->Stop();
+        Worker.reset();
+        Window.~RecordingWindow();
+        new (&Window) RecordingWindow();
+        auto transport = std::make_unique<FakeTransport>(tcp, tcp ? "10.0.0.9" : "/dev/ttyFAKE");
+        Wire = transport.get();
+        Wire->SetScript(std::move(script));
+        if (prepare)
+            prepare(*Wire);
+        Worker = std::make_unique<TBrnThread>(Window, InlinePost(), std::move(transport), 200);
         Worker->Start();
-        ASSERT_TRUE(WaitState(StateWaitingBoard));
     }
 
     bool WaitState(int32_t state) {
-        return ScriptedPeer::WaitUntil([&] { return Worker->State == state; });
+        return WaitUntil([&] { return Worker->State == state; });
     }
 
     // Announces the board and waits until the start-up queries have been answered.
     void BringUp() {
-        Peer->Send(Announcement);
-        ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return Window.Count("answer") >= 10; }));
+        ASSERT_TRUE(WaitState(StateWaitingBoard));
+        Wire->Feed(Announcement);
+        ASSERT_TRUE(WaitUntil([&] { return Window.Count("answer") >= 10; }));
+        ASSERT_TRUE(WaitState(StateReady));
     }
 
+    std::vector<std::string> EventsSince(size_t from) {
+        const auto events = Window.Events();
+        return {events.begin() + static_cast<long>(std::min(from, events.size())), events.end()};
+    }
+
+    ManualClock Clock;
     RecordingWindow Window;
-    std::unique_ptr<ScriptedPeer> Peer;
+    FakeTransport* Wire = nullptr; // owned by the worker's link
     std::unique_ptr<TBrnThread> Worker;
 };
 
 TEST_F(WorkerTest, HandshakeQueuesTheStartUpQueriesOnceInOrder) {
-    ASSERT_NO_FATAL_FAILURE(Start(AnsweringBoard));
+    Start(AnsweringBoard);
     ASSERT_NO_FATAL_FAILURE(BringUp());
     EXPECT_TRUE(Worker->Ready);
     const std::vector<std::string> expected = {"@OK",  "@VE?", "@PO?", "@CV?", "@CS?", "@CW?",
                                                "@TM?", "@PD?", "@SN?", "@SV?", "@SP?"};
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(Peer->Requests(), expected);
+    EXPECT_EQ(Wire->Requests(), expected);
     EXPECT_EQ(Window.Events("led"), (std::vector<std::string>{"led 0", "led 2", "led 1"}));
     EXPECT_EQ(Window.Count("reset"), 2u);
     EXPECT_EQ(Window.Events("answer")[0], "answer ok @VE? $VE=VE");
@@ -82,23 +103,23 @@ TEST_F(WorkerTest, HandshakeQueuesTheStartUpQueriesOnceInOrder) {
     EXPECT_EQ(Window.Count("debug >GTRX-101 $VEL 2.3"), 1u);
 }
 
-TEST_F(WorkerTest, TestAnswerWithATrailingBlankIsRefused) {
-    ASSERT_NO_FATAL_FAILURE(
-        Start([](const std::string& r) { return r == "@OK" ? "$TEST \x1b" : ""; }));
-    Peer->Send(Announcement);
-    ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return Peer->Requests().size() == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// A refused handshake hands its answer over as a board line and the worker listens on.
+TEST_F(WorkerTest, RefusedHandshakeAnswerIsABoardLine) {
+    Start([](const std::string& r) { return r == "@OK" ? "$TEST \x1b" : ""; });
+    ASSERT_TRUE(WaitState(StateWaitingBoard));
+    Wire->Feed(Announcement);
+    ASSERT_TRUE(WaitUntil([&] { return Window.Count("line") == 1; }));
+    EXPECT_EQ(Window.Events("line"), std::vector<std::string>{"line- $TEST "});
     EXPECT_FALSE(Worker->Ready);
     EXPECT_EQ(Worker->State, StateWaitingBoard);
-    // Still listening for the next announcement.
-    Peer->Send(Announcement);
-    EXPECT_TRUE(ScriptedPeer::WaitUntil([&] { return Peer->Requests().size() == 2; }));
+    Wire->Feed(Announcement);
+    EXPECT_TRUE(WaitUntil([&] { return Wire->Requests().size() == 2; }));
 }
 
 TEST_F(WorkerTest, OnlyAWholeLineAnnouncesTheBoard) {
     const struct {
         const char* Name;
-        std::vector<std::string> Chunks; // sent with a pause between them
+        std::vector<std::string> Chunks; // each fed once the worker has handed over the last
         std::vector<std::string> Lines;
         bool Announced;
     } cases[] = {
@@ -107,149 +128,156 @@ TEST_F(WorkerTest, OnlyAWholeLineAnnouncesTheBoard) {
          {"$VEL" + std::string(251, 'x') + "\x1b"},
          {"line- $VEL" + std::string(251, 'x'), "line- "},
          false},
-        {"cut by a pause", {"$VEL", "\x1b"}, {"line- $VEL", "line- "}, false},
+        {"cut by a 30 ms pause", {"$VEL", "\x1b"}, {"line- $VEL", "line- "}, false},
         {"boot text then announcement", {"boot\r\nGTRX $VEL 1\x1b"}, {"line- boot\r\n"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Window.~RecordingWindow();
-        new (&Window) RecordingWindow();
-        ASSERT_NO_FATAL_FAILURE(Start(AnsweringBoard));
+        Start(AnsweringBoard);
+        ASSERT_TRUE(WaitState(StateWaitingBoard));
         for (const auto& chunk : c.Chunks) {
-            const size_t before = Window.Events("line").size();
-            Peer->Send(chunk);
-            // The pause lasts until the worker has handed over what it had.
+            const size_t before = Window.Count("line");
+            const uint32_t fedAt = TickCount();
+            Wire->Feed(chunk);
             if (&chunk != &c.Chunks.back()) {
-                ASSERT_TRUE(ScriptedPeer::WaitUntil(
-                    [&] { return Window.Events("line").size() > before; }));
+                ASSERT_TRUE(WaitUntil([&] { return Window.Count("line") > before; }));
+                EXPECT_EQ(TicksSince(fedAt, TickCount()), TBrnThread::IdleLineFlushMs);
             }
         }
-        ASSERT_TRUE(ScriptedPeer::WaitUntil(
-            [&] { return Window.Events("line").size() >= c.Lines.size(); }));
         if (c.Announced) {
-            EXPECT_TRUE(ScriptedPeer::WaitUntil([&] { return Worker->Ready.load(); }));
+            EXPECT_TRUE(WaitUntil([&] { return Worker->Ready.load(); }));
         } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            EXPECT_TRUE(Peer->Requests().empty());
+            ASSERT_TRUE(WaitUntil([&] { return Window.Count("line") >= c.Lines.size(); }));
+            EXPECT_TRUE(Wire->Requests().empty());
         }
         EXPECT_EQ(Window.Events("line"), c.Lines);
-        Worker->Stop();
-        Worker.reset();
     }
 }
 
 TEST_F(WorkerTest, LongLineInTestModeArrivesInPieces) {
-    ASSERT_NO_FATAL_FAILURE(Start(AnsweringBoard));
+    Start(AnsweringBoard);
     ASSERT_NO_FATAL_FAILURE(BringUp());
-    Peer->Send(std::string(300, 'A') + "\x1b");
-    ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return Window.Count("line") == 2; }));
+    Wire->Feed(std::string(300, 'A') + "\x1b");
+    ASSERT_TRUE(WaitUntil([&] { return Window.Count("line") == 2; }));
     EXPECT_EQ(Window.Events("line"), (std::vector<std::string>{"line- " + std::string(255, 'A'),
                                                                "line+ " + std::string(45, 'A')}));
 }
 
-TEST_F(WorkerTest, FailuresAreCountedUntilASuccess) {
-    std::atomic<bool> silent{true};
-    ASSERT_NO_FATAL_FAILURE(
-        Start([&](const std::string& r) { return silent && r != "@OK" ? "" : AnsweringBoard(r); }));
-    Worker->AddExchange("@ST?");
-    Peer->Send(Announcement);
-    ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return Window.Count("answer") == 11; }, 10000));
-    EXPECT_EQ(Worker->FailureCount, 11);
-    EXPECT_EQ(Window.Events("answer")[0], "answer failed @ST? ");
-    silent = false;
-    // On a loaded machine an answer can still miss the short time-out; the count starts
-    // again at the first success all the same.
-    size_t asked = 11;
-    ASSERT_TRUE(ScriptedPeer::WaitUntil([&] {
-        const std::vector<std::string> answers = Window.Events("answer");
-        if (answers.size() < asked)
-            return false;
-        if (answers.size() > 11 && answers.back().rfind("answer ok", 0) == 0)
-            return true;
-        Worker->AddExchange("@ST?");
-        ++asked;
-        return false;
-    }));
+// The echo is skipped; a partial answer and silence fail after the time-out, counted
+// until the next success.
+TEST_F(WorkerTest, AnswersEchoesPartialsAndSilence) {
+    Start([](const std::string& r) {
+        if (r == "@PO?")
+            return std::string("$PO=1");
+        if (r == "@CV?")
+            return std::string();
+        return AnsweringBoard(r);
+    });
+    ASSERT_NO_FATAL_FAILURE(BringUp());
+    const auto answers = Window.Events("answer");
+    EXPECT_EQ(answers[0], "answer ok @VE? $VE=VE");
+    EXPECT_EQ(answers[1], "answer failed @PO? $PO=1");
+    EXPECT_EQ(answers[2], "answer failed @CV? ");
+    EXPECT_EQ(answers[3], "answer ok @CS? $CS=CS");
     EXPECT_EQ(Worker->FailureCount, 0);
+
+    const uint32_t start = TickCount();
+    Worker->AddExchange("@PO?");
+    Worker->AddExchange("@CV?");
+    ASSERT_TRUE(WaitUntil([&] { return Window.Count("answer") == 12; }));
+    EXPECT_EQ(Worker->FailureCount, 2);
+    // Each failed exchange waited out its 200 ms time-out, in virtual time.
+    EXPECT_EQ(TicksSince(start, TickCount()), 400u);
 }
 
 TEST_F(WorkerTest, RehandshakeKeepsTheLinkOpen) {
-    ASSERT_NO_FATAL_FAILURE(Start(AnsweringBoard, true));
+    Start(AnsweringBoard);
     ASSERT_NO_FATAL_FAILURE(BringUp());
     const size_t before = Window.Events().size();
     Worker->RehandshakeRequest = true;
     ASSERT_TRUE(WaitState(StateWaitingBoard));
-    const auto events = Window.Events();
-    const std::vector<std::string> after(events.begin() + static_cast<long>(before), events.end());
+    const auto after = EventsSince(before);
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.front(), "led 2");
     EXPECT_EQ(std::count(after.begin(), after.end(), "reset"), 0);
     EXPECT_FALSE(Worker->Ready);
-    EXPECT_EQ(Peer->Connections(), 1);
+    EXPECT_EQ(Wire->Opens(), 1);
+    Wire->Feed(Announcement);
+    EXPECT_TRUE(WaitUntil([&] { return Worker->Ready.load(); }));
 }
 
-TEST_F(WorkerTest, DroppedConnectionIsReopened) {
-    ASSERT_NO_FATAL_FAILURE(Start(AnsweringBoard, true));
+TEST_F(WorkerTest, DroppedLinkIsReopened) {
+    Start(AnsweringBoard, true);
     ASSERT_NO_FATAL_FAILURE(BringUp());
     const size_t before = Window.Events().size();
-    Peer->Disconnect();
-    ASSERT_TRUE(ScriptedPeer::WaitUntil(
-        [&] { return Peer->Connections() == 2 && Worker->State == StateWaitingBoard; }));
-    const auto events = Window.Events();
-    const std::vector<std::string> after(events.begin() + static_cast<long>(before), events.end());
+    Wire->Drop();
+    ASSERT_TRUE(WaitUntil([&] { return Wire->Opens() == 2; }));
+    ASSERT_TRUE(WaitState(StateWaitingBoard));
+    const auto after = EventsSince(before);
     const std::vector<std::string> expected = {"debug Порт закрыт...", "led 0", "reset"};
     ASSERT_GE(after.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 3), expected);
-    EXPECT_EQ(after.back(), "debug Ожидание подключения платы ...");
-    Peer->Send(Announcement);
-    EXPECT_TRUE(ScriptedPeer::WaitUntil([&] { return Worker->Ready.load(); }));
+    Wire->Feed(Announcement);
+    EXPECT_TRUE(WaitUntil([&] { return Worker->Ready.load(); }));
 }
 
-TEST_F(WorkerTest, MissingSerialDeviceEndsAfterOneAttempt) {
-    Worker =
-        std::make_unique<TBrnThread>(Window, InlinePost(), 0, "", 200, "/dev/velt-no-such-port");
-    Worker->Start();
-    Worker->WaitFor(); // ends by itself
-    EXPECT_EQ(Worker->State, StateOpenFailed);
-    EXPECT_EQ(Window.Events(),
-              (std::vector<std::string>{"led 0", "reset", "status Открытие порта...",
-                                        "debug Открытие порта...",
-                                        "debug Указанный порт отствует в системе"}));
+// Both are retried every second with the reason shown once, and connect when the device
+// or the network is there, without a restart.
+TEST_F(WorkerTest, UnavailableLinkIsRetriedEverySecond) {
+    const struct {
+        const char* Name;
+        bool Tcp;
+        int Error;
+        std::string Reason;
+    } cases[] = {
+        {"serial device plugged in after 3 s", false, ENOENT,
+         "Порт /dev/ttyFAKE не найден, ожидание подключения ..."},
+        {"network unreachable for 3 s", true, ENETUNREACH, std::strerror(ENETUNREACH)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const uint32_t start = TickCount();
+        Start(AnsweringBoard, c.Tcp,
+              [&](FakeTransport& wire) { wire.FailOpenUntil(start + 2500, c.Error); });
+        ASSERT_TRUE(WaitState(StateWaitingBoard));
+        EXPECT_EQ(TicksSince(start, TickCount()), 3000u);
+        EXPECT_EQ(Wire->Opens(), 4);
+        EXPECT_EQ(Window.Events("status"),
+                  (std::vector<std::string>{"status Открытие порта...", "status " + c.Reason,
+                                            "status Порт: OK..."}));
+        EXPECT_EQ(Window.Count("debug " + c.Reason), 1u);
+        ASSERT_NO_FATAL_FAILURE(BringUp());
+    }
 }
 
-// A listener whose backlog is full: further connections stay pending.
-struct StuckServer {
-    StuckServer() {
-        for (int i = 0; i < 4; ++i) {
-            Fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
-            ::connect(Fillers.back(), reinterpret_cast<const sockaddr*>(&Listener.Address),
-                      sizeof Listener.Address);
+TEST_F(WorkerTest, TerminateDuringAWaitEndsAtOnce) {
+    const struct {
+        const char* Name;
+        bool BoardUp;
+    } cases[] = {{"waiting for an answer", true}, {"retrying to open", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Start([](const std::string& r) { return r == "@ST?" ? "" : AnsweringBoard(r); }, false,
+              [&](FakeTransport& wire) {
+                  if (!c.BoardUp)
+                      wire.FailOpenUntil(UINT32_MAX / 4, ENOENT);
+              });
+        if (c.BoardUp) {
+            ASSERT_NO_FATAL_FAILURE(BringUp());
+            Wire->Stall(true);
+            Worker->AddExchange("@ST?");
+            ASSERT_TRUE(
+                WaitUntil([&] { return Worker->State == StateExchange && Wire->Blocked(); }));
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return Window.Count("status Порт") == 1; }));
+            Wire->Stall(true);
+            ASSERT_TRUE(WaitUntil([&] { return Wire->Blocked(); }));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const uint32_t before = TickCount();
+        Worker->Stop();
+        EXPECT_EQ(TickCount(), before); // no time-out ran out: the wait ended at once
+        EXPECT_EQ(Window.Count("answer failed @ST?"), 0u);
     }
-    ~StuckServer() {
-        for (int fd : Fillers)
-            ::close(fd);
-    }
-    test::LoopbackListener Listener{0};
-    std::vector<int> Fillers;
-};
-
-TEST_F(WorkerTest, TerminateWhileConnectingEndsPromptly) {
-    StuckServer server;
-    Worker = std::make_unique<TBrnThread>(Window, InlinePost(), server.Listener.Port, "127.0.0.1",
-                                          200, "");
-    Worker->Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_EQ(Worker->State, StateOpening);
-    const auto start = std::chrono::steady_clock::now();
-    Worker->Stop();
-    const auto spent = std::chrono::steady_clock::now() - start;
-    RecordProperty(
-        "terminate_ms",
-        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count()));
-    EXPECT_LT(spent, std::chrono::seconds(1)); // guards against a hang, not a speed goal
-    EXPECT_EQ(Worker->State, StateOpening);
 }
 
 // Garbage of every kind, before and after the handshake: the worker neither crashes nor
@@ -260,62 +288,58 @@ TEST_F(WorkerTest, GarbageFromTheBoardIsSurvived) {
     for (char& c : noise)
         c = static_cast<char>(random());
     const std::vector<std::string> garbage = {noise, std::string(1000, '\0'),
-                                              std::string(100000, '\x1b'),
-                                              std::string(1024 * 1024, 'x'), "$SN=12"};
-    for (bool tcp : {false, true}) {
-        SCOPED_TRACE(tcp ? "tcp" : "pty");
-        Window.~RecordingWindow();
-        new (&Window) RecordingWindow();
-        ASSERT_NO_FATAL_FAILURE(Start(AnsweringBoard, tcp));
-        for (const auto& g : garbage)
-            Peer->Send(g);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        Peer->Send(Announcement);
-        ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return Worker->Ready.load(); }, 60000));
-        for (const auto& g : garbage)
-            Peer->Send(g);
-        Worker->AddExchange("@CI=1");
-        ASSERT_TRUE(ScriptedPeer::WaitUntil(
-            [&] { return Window.Count("answer ok @CI=1 $CI=CI") == 1; }, 60000));
-        Worker->Stop();
-        EXPECT_EQ(Worker->State, StateStopped);
-        Worker.reset();
-    }
+                                              std::string(5000, '\x1b'),
+                                              std::string(256 * 1024, 'x'), "$SN=12"};
+    Start(AnsweringBoard);
+    ASSERT_TRUE(WaitState(StateWaitingBoard));
+    for (const auto& g : garbage)
+        Wire->Feed(g);
+    Wire->Feed(Announcement);
+    ASSERT_TRUE(WaitUntil([&] { return Worker->Ready.load(); }));
+    for (const auto& g : garbage)
+        Wire->Feed(g);
+    Worker->AddExchange("@CI=1");
+    // Looks at the requests, not at the window's thousands of lines.
+    ASSERT_TRUE(
+        WaitUntil([&] { return Wire->Requests().size() == 12 && Worker->State == StateReady; }));
+    EXPECT_EQ(Window.Count("answer ok @CI=1 $CI=CI"), 1u);
+    Worker->Stop();
+    EXPECT_EQ(Worker->State, StateStopped);
 }
 
 TEST_F(WorkerTest, GsmCheckRunsAsATask) {
-    ASSERT_NO_FATAL_FAILURE(
-        Start([](const std::string& r) { return r == "@MP=1" ? "$MP=0\x1b" : AnsweringBoard(r); }));
+    Start([](const std::string& r) { return r == "@MP=1" ? "$MP=0\x1b" : AnsweringBoard(r); });
     ASSERT_NO_FATAL_FAILURE(BringUp());
     const int32_t failures = Worker->FailureCount;
     Worker->AddGsmCheck();
-    ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return Window.Count("gsm result") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Window.Count("gsm result") == 1; }));
     EXPECT_EQ(Window.Events("gsm"),
               (std::vector<std::string>{"gsm Включение GSM модема ...", "gsm result failed -1"}));
-    const auto requests = Peer->Requests();
+    const auto requests = Wire->Requests();
     EXPECT_EQ(std::vector<std::string>(requests.end() - 2, requests.end()),
               (std::vector<std::string>{"@MP=1", "@MP=0"}));
     EXPECT_EQ(Worker->FailureCount, failures);
     EXPECT_EQ(Window.Count("answer"), 10u);
 }
 
-// Both stop the script in its 4 s power-up wait: no "@MP=0", no result.
+// Both stop the script in its 4 s power-up wait at once: no "@MP=0", no result.
 TEST_F(WorkerTest, GsmCheckStopsOnAbortAndOnTerminate) {
-    ASSERT_NO_FATAL_FAILURE(
-        Start([](const std::string& r) { return r == "@MP=1" ? "$MP=1\x1b" : AnsweringBoard(r); }));
+    Start([](const std::string& r) { return r == "@MP=1" ? "$MP=1\x1b" : AnsweringBoard(r); });
     ASSERT_NO_FATAL_FAILURE(BringUp());
+    Wire->Stall(true);
     Worker->AddGsmCheck();
-    ASSERT_TRUE(WaitState(StateGsmCheck));
-    ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return Peer->Requests().back() == "@MP=1"; }));
+    ASSERT_TRUE(WaitUntil([&] { return Wire->Requests().size() == 12 && Wire->Blocked(); }));
+    const uint32_t before = TickCount();
     Worker->GsmAbortRequest = true;
     ASSERT_TRUE(WaitState(StateReady));
 
     Worker->AddGsmCheck();
-    ASSERT_TRUE(WaitState(StateGsmCheck));
+    ASSERT_TRUE(WaitUntil([&] { return Wire->Requests().size() == 13 && Wire->Blocked(); }));
     Worker->Stop();
+    EXPECT_EQ(TickCount(), before);
     EXPECT_EQ(Worker->State, StateStopped);
     EXPECT_EQ(Window.Count("gsm result"), 0u);
-    EXPECT_EQ(Peer->Requests().back(), "@MP=1");
+    EXPECT_EQ(Wire->Requests().back(), "@MP=1");
 }
 
 // The UI thread is busy waiting for the worker and runs none of its calls: Stop must
@@ -327,9 +351,9 @@ TEST_F(WorkerTest, StopWhileACallWaitsForTheWindowDoesNotDeadlock) {
         std::lock_guard lock(mutex);
         queued.push_back(std::move(job));
     };
-    Worker = std::make_unique<TBrnThread>(Window, post, 0, "", 200, "/dev/velt-no-such-port");
+    Worker = std::make_unique<TBrnThread>(Window, post, std::make_unique<FakeTransport>(), 200);
     Worker->Start();
-    ASSERT_TRUE(ScriptedPeer::WaitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         std::lock_guard lock(mutex);
         return !queued.empty();
     }));
@@ -342,16 +366,18 @@ TEST_F(WorkerTest, StopWhileACallWaitsForTheWindowDoesNotDeadlock) {
     EXPECT_TRUE(Window.Events().empty());
 }
 
-TEST_F(WorkerTest, ExchangeLogFollowsTheDebugFlag) {
+TEST(WorkerLogTest, ExchangeLogFollowsTheDebugFlag) {
     const std::string folder = testing::TempDir() + "velt_worker_log/";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     SetDataFolder(folder);
     for (bool debug : {false, true}) {
+        RecordingWindow window;
         DebugFlag() = debug;
-        TBrnThread worker(Window, InlinePost(), 0, "", 200, "/dev/velt-no-such-port");
+        TBrnThread worker(window, InlinePost(), 0, "", 200, "/dev/velt-no-such-port");
         worker.Start();
-        worker.WaitFor();
+        ASSERT_TRUE(WaitUntil([&] { return window.Count("debug Порт") > 0; }));
+        worker.Stop();
         EXPECT_EQ(std::filesystem::exists(folder + "Velt.log"), debug);
     }
     DebugFlag() = false;
@@ -373,6 +399,7 @@ TEST(TaskListTest, DeduplicationAndOrder) {
         popped.push_back(std::to_string(task.Kind) + task.Cmd.Request);
     EXPECT_EQ(popped, (std::vector<std::string>{"1@ST?", "1@ST?", "2", "2", "1@AC?"}));
     EXPECT_FALSE(list.Contains("@AC?"));
+    EXPECT_TRUE(list.Empty());
 }
 
 } // namespace

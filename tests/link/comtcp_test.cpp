@@ -1,8 +1,10 @@
+#include "fake_transport.h"
 #include "link/comtcp.h"
 #include "link/process_state.h"
 #include "platform/clock.h"
 #include "scripted_peer.h"
 #include "transport/serial_log.h"
+#include "transport/serial_transport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace velt {
 namespace {
@@ -98,12 +101,20 @@ INSTANTIATE_TEST_SUITE_P(Transports, ExchangeTest, testing::Values(Transport::Pt
                              return info.param == Transport::Pty ? "Pty" : "Tcp";
                          });
 
-// Waits measured in virtual time: the clock advances by each 1 ms poll's sleep.
+// Waits measured in virtual time over the fake wire.
 class VirtualTimeTest : public testing::Test {
 protected:
-    void SetUp() override { InstallClock(&Clock); }
+    void SetUp() override {
+        InstallClock(&Clock);
+        auto transport = std::make_unique<test::FakeTransport>();
+        Wire = transport.get();
+        Link = std::make_unique<COMTCP>(std::move(transport));
+        ASSERT_TRUE(Link->Open());
+    }
     void TearDown() override { InstallClock(nullptr); }
     ManualClock Clock;
+    test::FakeTransport* Wire = nullptr;
+    std::unique_ptr<COMTCP> Link;
 };
 
 TEST_F(VirtualTimeTest, SilenceEndsAfterTheClampedTimeout) {
@@ -111,18 +122,14 @@ TEST_F(VirtualTimeTest, SilenceEndsAfterTheClampedTimeout) {
         int32_t Setting;
         uint32_t Expected;
     } cases[] = {{20, 50}, {500, 500}, {9000, 5000}};
-    auto peer = ScriptedPeer::OnPty(nullptr, false);
-    auto link = OpenLink(Transport::Pty, *peer);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Setting);
-        link->TimeoutMs = c.Setting;
+        Link->TimeoutMs = c.Setting;
         std::string answer;
         const uint32_t start = TickCount();
-        EXPECT_FALSE(link->Exchange("@VE?", answer, true));
-        EXPECT_EQ(link->ResultCode, COMTCP::ResultNoAnswer);
-        const uint32_t spent = TicksSince(start, TickCount());
-        EXPECT_GE(spent, c.Expected);
-        EXPECT_LE(spent, c.Expected + 2);
+        EXPECT_FALSE(Link->Exchange("@VE?", answer, true));
+        EXPECT_EQ(Link->ResultCode, COMTCP::ResultNoAnswer);
+        EXPECT_EQ(TicksSince(start, TickCount()), c.Expected);
     }
 }
 
@@ -131,15 +138,29 @@ TEST_F(VirtualTimeTest, ReadByteWaitIsClamped) {
         int32_t Wait;
         uint32_t Expected;
     } cases[] = {{0, 1}, {-5, 1}, {20000, 10000}};
-    auto peer = ScriptedPeer::OnPty(nullptr, false);
-    auto link = OpenLink(Transport::Pty, *peer);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Wait);
         uint8_t byte = 0;
         const uint32_t start = TickCount();
-        EXPECT_FALSE(link->ReadByte(byte, c.Wait));
+        EXPECT_FALSE(Link->ReadByte(byte, c.Wait));
         EXPECT_EQ(TicksSince(start, TickCount()), c.Expected);
     }
+}
+
+// The stop request ends a read at once, without waiting out its time.
+TEST_F(VirtualTimeTest, StopRequestEndsAStalledRead) {
+    std::atomic<bool> stop{false};
+    Link->StopRequest = &stop;
+    Wire->Stall(true);
+    std::thread reader([&] {
+        uint8_t byte = 0;
+        EXPECT_FALSE(Link->ReadByte(byte, 10000));
+    });
+    ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return Wire->Blocked(); }));
+    stop = true;
+    Link->Wake->Signal();
+    reader.join();
+    EXPECT_EQ(TickCount(), 0u);
 }
 
 TEST(ComtcpTest, ConstructorsPickTheTransport) {
@@ -156,10 +177,12 @@ TEST(ComtcpTest, ConstructorsPickTheTransport) {
     EXPECT_FALSE(blank.BytesAvailable(count));
     EXPECT_FALSE(blank.Flush());
 
-    COMTCP serialDefault("");
-    EXPECT_EQ(serialDefault.DevicePath, "/dev/ttyUSB0");
-    EXPECT_EQ(serialDefault.Port->BaudIndex, 11);
-    EXPECT_EQ(serialDefault.Port->StopBits, 0);
+    COMTCP serial("/dev/ttyS3");
+    ASSERT_FALSE(serial.HasTcp());
+    const COM& port = static_cast<SerialTransport&>(*serial.Transport).Port;
+    EXPECT_EQ(port.Device(), "/dev/ttyS3");
+    EXPECT_EQ(port.BaudIndex, 11);
+    EXPECT_EQ(port.StopBits, 0);
 
     COMTCP longName(std::string(100, 'a'), 1);
     EXPECT_EQ(longName.HostAddress.size(), 79u);

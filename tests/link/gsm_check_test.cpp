@@ -49,6 +49,10 @@ public:
             return false;
         return true;
     }
+    bool WaitMs(uint32_t ms) override {
+        SleepMs(ms);
+        return !AbortRequested();
+    }
     bool Terminated() override { return false; }
     bool AbortRequested() override { return TickCount() >= AbortAtTick; }
     void ClearAbortRequest() override {}

@@ -1,4 +1,6 @@
 #include "transport/com.h"
+#include "transport/serial_transport.h"
+#include "transport/usb_adapter.h"
 
 #include <gtest/gtest.h>
 
@@ -96,9 +98,12 @@ TEST(ComTest, OpenFailuresExplainThemselves) {
     EXPECT_EQ(second.GetLastError(), static_cast<uint32_t>(EBUSY));
     EXPECT_EQ(second.ErrorText(), "Указанный порт занят другим приложением");
 
-    COM notATty("/dev/null");
-    EXPECT_FALSE(notATty.Open());
-    EXPECT_EQ(notATty.ErrorText(), std::strerror(static_cast<int>(notATty.GetLastError())));
+    for (const char* invalid : {"/dev/null", "ttyUSB0", "", "/dev/null/ttyUSB0"}) {
+        SCOPED_TRACE(invalid);
+        COM port(invalid);
+        EXPECT_FALSE(port.Open());
+        EXPECT_EQ(port.ErrorText(), "Неверное имя COM порта");
+    }
 }
 
 TEST(ListPortsTest, RealPortsOnlySortedCaseInsensitively) {
@@ -127,6 +132,49 @@ TEST(ListPortsTest, RealPortsOnlySortedCaseInsensitively) {
     std::vector<std::string> unchanged = {"kept"};
     EXPECT_FALSE(ListPortsIn((root / "missing").string(), "/dev", unchanged));
     EXPECT_EQ(unchanged, std::vector<std::string>{"kept"});
+}
+
+TEST(UsbAdapterTest, ByIdFirstThenUsbTtys) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "velt_usb_adapter";
+    fs::remove_all(root);
+    const fs::path byId = root / "by-id";
+    const fs::path dev = root / "dev";
+    fs::create_directories(dev);
+    for (const char* name : {"ttyS0", "ttyUSB1", "ttyACM0", "ttyUSB0"})
+        std::ofstream(dev / name).put('x');
+    EXPECT_EQ(FirstUsbSerialAdapterIn(byId.string(), dev.string()), (dev / "ttyACM0").string());
+    fs::create_directories(byId);
+    for (const char* name : {"usb-FTDI_B-if00-port0", "usb-FTDI_A-if00-port0"})
+        std::ofstream(byId / name).put('x');
+    EXPECT_EQ(FirstUsbSerialAdapterIn(byId.string(), dev.string()),
+              (byId / "usb-FTDI_A-if00-port0").string());
+    EXPECT_EQ(FirstUsbSerialAdapterIn((root / "none").string(), (root / "none").string()), "");
+}
+
+// Without a device name every Open looks for an adapter again.
+TEST(SerialTransportTest, NoDeviceNameTakesTheAdapterThatAppears) {
+    std::string plugged;
+    SerialTransport serial("", [&] { return plugged; });
+    EXPECT_FALSE(serial.Open());
+    EXPECT_TRUE(serial.DeviceMissing());
+    EXPECT_EQ(serial.Name(), "");
+    Pty pty;
+    plugged = pty.Path;
+    ASSERT_TRUE(serial.Open());
+    EXPECT_EQ(serial.Name(), pty.Path);
+    uint32_t count = 0;
+    EXPECT_TRUE(serial.Available(count));
+}
+
+TEST(SerialTransportTest, HangUpFailsTheQuery) {
+    auto pty = std::make_unique<Pty>();
+    SerialTransport serial(pty->Path);
+    ASSERT_TRUE(serial.Open());
+    uint32_t count = 0;
+    EXPECT_TRUE(serial.Available(count));
+    pty.reset();
+    EXPECT_FALSE(serial.Available(count));
 }
 
 } // namespace
