@@ -5,7 +5,7 @@
 #include "board/board_simulator.h"
 #include "gui_fixture.h"
 #include "link/brn_thread.h"
-#include "ui/frame_param.h"
+#include "ui/tabs/frame_param.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 
 #include "gui_fixture.h"
 #include "platform/clock.h"
-#include "ui/frame_param.h"
-#include "ui/settings_access.h"
+#include "ui/common/settings_access.h"
+#include "ui/tabs/frame_param.h"
 
 #include <QAction>
 #include <QComboBox>

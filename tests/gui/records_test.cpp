@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/board_simulator.h"
+#include "counting_window.h"
 #include "gui_fixture.h"
 #include "link/brn_thread.h"
 #include "prodserver_process.h"
@@ -10,12 +11,12 @@
 #include "records/https_post.h"
 #include "records/server_log.h"
 #include "records/server_ser_num.h"
-#include "ui/database_log_view.h"
-#include "ui/fault_texts.h"
-#include "ui/form_message.h"
-#include "ui/form_ok_dialog.h"
-#include "ui/frame_param.h"
-#include "ui/radio_group.h"
+#include "ui/common/radio_group.h"
+#include "ui/dialogs/form_message.h"
+#include "ui/dialogs/form_ok_dialog.h"
+#include "ui/tabs/database_log_view.h"
+#include "ui/tabs/fault_texts.h"
+#include "ui/tabs/frame_param.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,9 +123,20 @@ protected:
             ini += "ComDevice=/nonexistent/ttyVELT\n";
         }
         Folder = std::make_unique<TempDataFolder>(ini + more);
-        Window = std::make_unique<TFormBrnMain>();
+        Window = std::make_unique<CountingWindow>();
         Window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    }
+
+    // Closes the window and the server; board 10250001's log must be empty.
+    void ExpectNothingRecorded() {
+        Window.reset();
+        Server.Stop();
+        ProductionDb db;
+        ASSERT_TRUE(db.Open(DbFile()));
+        const auto log = db.Log("10250001");
+        ASSERT_TRUE(log);
+        EXPECT_TRUE(log->empty());
     }
 
     // The forms that reached the server, in order.
@@ -134,6 +146,14 @@ protected:
             forms.push_back(line.substr(line.find(' ', 5) + 1));
         }
         return forms;
+    }
+
+    // Runs `start` and waits until the request it began (if any) has ended and its
+    // messages have been answered; `panel` is the strip of the panel that started it.
+    void Await(const std::function<void()>& start, const char* panel = "PanelToDBRequest") {
+        start();
+        auto* strip = Child<QWidget>(Window.get(), panel);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isHidden(); }, WaitMs));
     }
 
     void PickVerdict(int item) {
@@ -152,7 +172,7 @@ protected:
     ProdServerProcess Server;
     std::unique_ptr<BoardSimulator> Board;
     std::unique_ptr<TempDataFolder> Folder;
-    std::unique_ptr<TFormBrnMain> Window;
+    std::unique_ptr<CountingWindow> Window;
 };
 TempFolder* RecordsWindow::Certs = nullptr;
 
@@ -183,7 +203,7 @@ TEST_F(RecordsWindow, GoodBoardIsRecordedAndReleasedOnlyWithAutoDisconnect) {
         EXPECT_EQ(Panel(), std::make_tuple(0, true, false, true));
 
         ModalScript boxes;
-        Window->ButtonToDB->click();
+        Await([&] { Window->ButtonToDB->click(); });
         ASSERT_EQ(boxes.Seen.size(), 1u);
         EXPECT_EQ(boxes.Seen[0].Caption, "Внимание");
         EXPECT_EQ(boxes.Seen[0].Text, "Успешно записано в БД !");
@@ -212,7 +232,7 @@ TEST_F(RecordsWindow, FaultyBoardWithoutTextSendsNothing) {
     PickVerdict(1);
     EXPECT_EQ(Panel(), std::make_tuple(1, false, true, true));
     Window->ComboBoxError->setEditText(" \t ");
-    Window->ButtonToDB->click();
+    Await([&] { Window->ButtonToDB->click(); });
     EXPECT_TRUE(Trace().empty());
     EXPECT_EQ(Panel(), std::make_tuple(1, false, true, true));
     EXPECT_EQ(Window->ComboBoxError->count(), 0);
@@ -234,7 +254,7 @@ TEST_F(RecordsWindow, FaultTextsKeepTheNewestThirty) {
         PickVerdict(1);
         Window->ComboBoxError->setEditText(QString::fromUtf8(typed));
         ModalScript boxes;
-        Window->ButtonToDB->click();
+        Await([&] { Window->ButtonToDB->click(); });
         ASSERT_EQ(boxes.Seen.size(), 1u) << typed;
         EXPECT_EQ(boxes.Seen[0].Text, "Успешно записано в БД !");
         EXPECT_EQ(boxes.Seen[0].TimeLeft, NoAutoClose);
@@ -302,7 +322,7 @@ TEST_F(RecordsWindow, VerdictNotTakenIsReportedAsAnError) {
             PickVerdict(item);
             Window->ComboBoxError->setEditText("Батарея");
             ModalScript boxes;
-            Window->ButtonToDB->click();
+            Await([&] { Window->ButtonToDB->click(); });
             const bool withBox = *c.Box != '\0';
             ASSERT_EQ(boxes.Seen.size(), withBox ? 2u : 1u);
             if (withBox) {
@@ -314,14 +334,62 @@ TEST_F(RecordsWindow, VerdictNotTakenIsReportedAsAnError) {
             EXPECT_EQ(Panel(), NoVerdict);
         }
         EXPECT_EQ(Window->ComboBoxError->itemText(0), "Батарея");
-        Window.reset();
-        Server.Stop();
-        ProductionDb db;
-        ASSERT_TRUE(db.Open(DbFile()));
-        const auto log = db.Log("10250001");
-        ASSERT_TRUE(log);
-        EXPECT_TRUE(log->empty());
+        ExpectNothingRecorded();
     }
+}
+
+// Against a server that never answers, the verdict's request leaves the window working:
+// its timers fire and the Test tab goes on polling the board. "Прервать" ends the request,
+// and closing the window ends the next one; nothing is recorded.
+TEST_F(RecordsWindow, StalledServerLeavesTheWindowWorkingUntilAborted) {
+    StartServer({"--fault", "stall"});
+    // Far beyond the test's waits: only the abort ends the request.
+    Open("FIO=Оператор\nServerTimeOut=600000\n", true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Window->Worker()->Ready && !Window->FrameSN->GetText().isEmpty(); }, WaitMs));
+    int ticks = 0;
+    QTimer uiTimer;
+    uiTimer.setInterval(10);
+    QObject::connect(&uiTimer, &QTimer::timeout, [&] { ++ticks; });
+    uiTimer.start();
+    auto* strip = Child<QWidget>(Window.get(), "PanelToDBRequest");
+    ModalScript boxes;
+
+    for (const bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose ? "closed" : "aborted");
+        PickVerdict(0);
+        Window->ButtonToDB->click();
+        ASSERT_FALSE(strip->isHidden());
+        EXPECT_EQ(strip->findChild<QLabel*>()->text(), "Запрос к серверу ...");
+        EXPECT_FALSE(Window->ButtonToDB->isEnabled());
+        EXPECT_FALSE(Window->ButtonDbGet->isEnabled());
+
+        Window->PageControl1->setCurrentWidget(Window->TabSheetTest);
+        const int answersBefore = Window->Answers;
+        const int ticksBefore = ticks;
+        const size_t sent = byClose ? 2 : 1;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Trace().size() == sent && ticks >= ticksBefore + 50 &&
+                       Window->Answers >= answersBefore + 6;
+            },
+            WaitMs));
+        ASSERT_FALSE(strip->isHidden());
+
+        if (!byClose) {
+            Child<QPushButton>(Window.get(), "ButtonToDBBreak")->click();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isHidden(); }, WaitMs));
+            // The verdict stays chosen, ready to be sent again.
+            Window->PageControl1->setCurrentWidget(Window->TabSheetSetup);
+            EXPECT_EQ(Panel(), std::make_tuple(0, true, false, true));
+            EXPECT_TRUE(Window->ButtonDbGet->isEnabled());
+        } else {
+            Window->close();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !Window->isVisible(); }, WaitMs));
+        }
+        EXPECT_TRUE(boxes.Seen.empty());
+    }
+    ExpectNothingRecorded();
 }
 
 TEST_F(RecordsWindow, NewSerialNumberNeedsANumberInTheReply) {
@@ -330,7 +398,7 @@ TEST_F(RecordsWindow, NewSerialNumberNeedsANumberInTheReply) {
         StartServer({"--fault", fault});
         Open("");
         ModalScript yes(true);
-        Window->mGetSerNumClick();
+        Await([&] { Window->mGetSerNumClick(); });
         ASSERT_EQ(yes.Seen.size(), 2u);
         EXPECT_EQ(yes.Seen[1].Caption, "Ошибка");
         EXPECT_EQ(yes.Seen[1].Text, "Сервер не выдал серийный номер");
@@ -346,7 +414,7 @@ TEST_F(RecordsWindow, NewSerialNumberIsShownForTheOperatorToWrite) {
     Open("FIO=Оператор\nStendNum=7\n");
     {
         ModalScript no(false);
-        Window->mGetSerNumClick();
+        Await([&] { Window->mGetSerNumClick(); });
         ASSERT_EQ(no.Seen.size(), 1u);
         EXPECT_EQ(no.Seen[0].Caption, "Внимание");
         EXPECT_EQ(no.Seen[0].Text, "Действительно получить новый серийный номер адаптера ?");
@@ -355,7 +423,7 @@ TEST_F(RecordsWindow, NewSerialNumberIsShownForTheOperatorToWrite) {
 
     {
         ModalScript yes(true);
-        Window->mGetSerNumClick();
+        Await([&] { Window->mGetSerNumClick(); });
     }
     EXPECT_EQ(
         Trace(),
@@ -372,7 +440,7 @@ TEST_F(RecordsWindow, NewSerialNumberIsShownForTheOperatorToWrite) {
 
     // With the range used up the row keeps its number.
     ModalScript usedUp(true);
-    Window->mGetSerNumClick();
+    Await([&] { Window->mGetSerNumClick(); });
     ASSERT_EQ(usedUp.Seen.size(), 3u);
     EXPECT_EQ(usedUp.Seen[2].Caption, "Ошибка");
     EXPECT_EQ(usedUp.Seen[2].Text, "Нет доступных серийных номеров");
@@ -389,7 +457,7 @@ TEST_F(RecordsWindow, BoardLogIsListedCopiedAndExported) {
     StartServer();
     Open("");
     Window->EditDbSerNum->setText("83700042");
-    Window->ButtonDbGet->click();
+    Await([&] { Window->ButtonDbGet->click(); }, "PanelDbRequest");
 
     const std::vector<std::vector<QString>> rows = {
         {"1.", "12.03.2024", "10:15", "Плата исправна", "Оператор", "0"},
@@ -435,13 +503,13 @@ TEST_F(RecordsWindow, FailedLogReadLeavesAnEmptyLog) {
     StartServer();
     Open("");
     Window->EditDbSerNum->setText("83700042");
-    Window->ButtonDbGet->click();
+    Await([&] { Window->ButtonDbGet->click(); }, "PanelDbRequest");
     ASSERT_EQ(Window->ListViewDb->topLevelItemCount(), 1);
 
     Server.Stop();
     {
         ModalScript boxes;
-        Window->ButtonDbGet->click();
+        Await([&] { Window->ButtonDbGet->click(); }, "PanelDbRequest");
         ASSERT_EQ(boxes.Seen.size(), 2u);
         EXPECT_EQ(boxes.Seen[1].Text, "Ошибка -1");
     }

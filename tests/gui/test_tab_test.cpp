@@ -5,7 +5,7 @@
 
 #include "gui_fixture.h"
 #include "platform/cp1251.h"
-#include "ui/test_checks.h"
+#include "ui/tabs/test_checks.h"
 
 #include <QAction>
 #include <QActionGroup>
