@@ -75,9 +75,9 @@ TEST(MainWindow, FaultTextsStopAtTheFirstMissingNumber) {
     TempDataFolder folder(std::string(TempDataFolder::DeadLinkIni) +
                           "[ERRORS]\n0=Нет связи с GSM\n1=   \n2= Батарея \n4=never\n");
     TFormBrnMain window;
-    ASSERT_EQ(window.ComboBoxError->count(), 2);
-    EXPECT_EQ(window.ComboBoxError->itemText(0), "Нет связи с GSM");
-    EXPECT_EQ(window.ComboBoxError->itemText(1), "Батарея");
+    ASSERT_EQ(Child<QComboBox>(&window, "ComboBoxError")->count(), 2);
+    EXPECT_EQ(Child<QComboBox>(&window, "ComboBoxError")->itemText(0), "Нет связи с GSM");
+    EXPECT_EQ(Child<QComboBox>(&window, "ComboBoxError")->itemText(1), "Батарея");
 }
 
 TEST(MainWindow, DebugPanelSwitchIsWrittenAtOnce) {

@@ -156,6 +156,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isHidden(); }, WaitMs));
     }
 
+    QComboBox* Faults() const { return Child<QComboBox>(Window.get(), "ComboBoxError"); }
+    QPushButton* ToDB() const { return Child<QPushButton>(Window.get(), "ButtonToDB"); }
+
     void PickVerdict(int item) {
         QTest::mouseClick(Child<QRadioButton>(Window.get(), item == 0 ? "RadioGroupResultItem0"
                                                                       : "RadioGroupResultItem1"),
@@ -163,8 +166,9 @@ protected:
     }
     // The verdict panel as the operator sees it: item, label, combo box, button.
     std::tuple<int, bool, bool, bool> Panel() const {
-        return {Window->RadioGroupResult->ItemIndex(), Window->LabelNoError->isVisible(),
-                Window->ComboBoxError->isVisible(), Window->ButtonToDB->isEnabled()};
+        return {Child<TRadioGroup>(Window.get(), "RadioGroupResult")->ItemIndex(),
+                Child<QLabel>(Window.get(), "LabelNoError")->isVisible(), Faults()->isVisible(),
+                ToDB()->isEnabled()};
     }
 
     static TempFolder* Certs;
@@ -203,7 +207,7 @@ TEST_F(RecordsWindow, GoodBoardIsRecordedAndReleasedOnlyWithAutoDisconnect) {
         EXPECT_EQ(Panel(), std::make_tuple(0, true, false, true));
 
         ModalScript boxes;
-        Await([&] { Window->ButtonToDB->click(); });
+        Await([&] { ToDB()->click(); });
         ASSERT_EQ(boxes.Seen.size(), 1u);
         EXPECT_EQ(boxes.Seen[0].Caption, "Внимание");
         EXPECT_EQ(boxes.Seen[0].Text, "Успешно записано в БД !");
@@ -231,11 +235,11 @@ TEST_F(RecordsWindow, FaultyBoardWithoutTextSendsNothing) {
     Window->FrameSN->Edit1->setText("10250001");
     PickVerdict(1);
     EXPECT_EQ(Panel(), std::make_tuple(1, false, true, true));
-    Window->ComboBoxError->setEditText(" \t ");
-    Await([&] { Window->ButtonToDB->click(); });
+    Faults()->setEditText(" \t ");
+    Await([&] { ToDB()->click(); });
     EXPECT_TRUE(Trace().empty());
     EXPECT_EQ(Panel(), std::make_tuple(1, false, true, true));
-    EXPECT_EQ(Window->ComboBoxError->count(), 0);
+    EXPECT_EQ(Faults()->count(), 0);
 }
 
 TEST_F(RecordsWindow, FaultTextsKeepTheNewestThirty) {
@@ -245,16 +249,16 @@ TEST_F(RecordsWindow, FaultTextsKeepTheNewestThirty) {
     }
     StartServer();
     Open("FIO=Оператор\n", false, errors);
-    ASSERT_EQ(Window->ComboBoxError->count(), FaultTextsMax);
+    ASSERT_EQ(Faults()->count(), FaultTextsMax);
 
     // The text is remembered once, whatever its letter case the second time.
     for (const char* typed : {"  Нет связи с GSM\r\n", "нет СВЯЗИ с gsm"}) {
         // Set each time: the window clears the row while no board is on the bench.
         Window->FrameSN->Edit1->setText("10250001");
         PickVerdict(1);
-        Window->ComboBoxError->setEditText(QString::fromUtf8(typed));
+        Faults()->setEditText(QString::fromUtf8(typed));
         ModalScript boxes;
-        Await([&] { Window->ButtonToDB->click(); });
+        Await([&] { ToDB()->click(); });
         ASSERT_EQ(boxes.Seen.size(), 1u) << typed;
         EXPECT_EQ(boxes.Seen[0].Text, "Успешно записано в БД !");
         EXPECT_EQ(boxes.Seen[0].TimeLeft, NoAutoClose);
@@ -263,10 +267,10 @@ TEST_F(RecordsWindow, FaultTextsKeepTheNewestThirty) {
     EXPECT_EQ(Trace(),
               (std::vector<std::string>{AddLogForm("10250001", "Нет связи с GSM", 1, "Оператор"),
                                         AddLogForm("10250001", "нет СВЯЗИ с gsm", 1, "Оператор")}));
-    ASSERT_EQ(Window->ComboBoxError->count(), FaultTextsMax);
-    EXPECT_EQ(Window->ComboBoxError->itemText(0), "Нет связи с GSM");
-    EXPECT_EQ(Window->ComboBoxError->itemText(1), "Ошибка 0");
-    EXPECT_EQ(Window->ComboBoxError->itemText(29), "Ошибка 28");
+    ASSERT_EQ(Faults()->count(), FaultTextsMax);
+    EXPECT_EQ(Faults()->itemText(0), "Нет связи с GSM");
+    EXPECT_EQ(Faults()->itemText(1), "Ошибка 0");
+    EXPECT_EQ(Faults()->itemText(29), "Ошибка 28");
 
     // The section was rewritten in list order; the store writes it at close.
     Window.reset();
@@ -320,9 +324,9 @@ TEST_F(RecordsWindow, VerdictNotTakenIsReportedAsAnError) {
         for (int item : {0, 1}) {
             Window->FrameSN->Edit1->setText("10250001");
             PickVerdict(item);
-            Window->ComboBoxError->setEditText("Батарея");
+            Faults()->setEditText("Батарея");
             ModalScript boxes;
-            Await([&] { Window->ButtonToDB->click(); });
+            Await([&] { ToDB()->click(); });
             const bool withBox = *c.Box != '\0';
             ASSERT_EQ(boxes.Seen.size(), withBox ? 2u : 1u);
             if (withBox) {
@@ -333,7 +337,7 @@ TEST_F(RecordsWindow, VerdictNotTakenIsReportedAsAnError) {
             EXPECT_EQ(boxes.Seen.back().Text, c.Status);
             EXPECT_EQ(Panel(), NoVerdict);
         }
-        EXPECT_EQ(Window->ComboBoxError->itemText(0), "Батарея");
+        EXPECT_EQ(Faults()->itemText(0), "Батарея");
         ExpectNothingRecorded();
     }
 }
@@ -358,10 +362,10 @@ TEST_F(RecordsWindow, StalledServerLeavesTheWindowWorkingUntilAborted) {
     for (const bool byClose : {false, true}) {
         SCOPED_TRACE(byClose ? "closed" : "aborted");
         PickVerdict(0);
-        Window->ButtonToDB->click();
+        ToDB()->click();
         ASSERT_FALSE(strip->isHidden());
         EXPECT_EQ(strip->findChild<QLabel*>()->text(), "Запрос к серверу ...");
-        EXPECT_FALSE(Window->ButtonToDB->isEnabled());
+        EXPECT_FALSE(ToDB()->isEnabled());
         EXPECT_FALSE(Window->ButtonDbGet->isEnabled());
 
         Window->PageControl1->setCurrentWidget(Window->TabSheetTest);

@@ -53,6 +53,10 @@ void TFormBrnMain::StopLink() {
     LinkThread.reset();
 }
 
+bool TFormBrnMain::BoardReady() const {
+    return LinkThread && LinkThread->Ready;
+}
+
 void TFormBrnMain::QueueCommand(const std::string& request) {
     if (LinkThread && LinkThread->Ready && !request.empty()) {
         LinkThread->AddExchange(request, true);

@@ -14,6 +14,7 @@
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/fault_texts.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/verdict_panel.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -68,7 +69,7 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
 
     setObjectName("FormBrnMain");
     LinkJobs = new UiJobQueue(this);
-    ServerRequests = new ServerRequestRunner(this);
+    ServerRunner = new ServerRequestRunner(this);
     setWindowTitle(QStringLiteral("Настройка и проверка адаптера GSM для счётчика ВЕЛТ-X"));
     setFont(TahomaFont(13));
     resize(922, 571);
@@ -149,12 +150,8 @@ void TFormBrnMain::FormCreate() {
     EditGsmMax->setText(QString::number(SetupInt("GsmMax", 32)));
     StartLink();
     Image1->setPixmap(Image2->pixmap());
-    LoadErrorTexts();
+    VerdictPanel->LoadFaultTexts();
     EditDbSerNum->setText(SetupText("DbSerNum", QStringLiteral("1")));
-}
-
-void TFormBrnMain::LoadErrorTexts() {
-    LoadFaultTexts(ComboBoxError);
 }
 
 void TFormBrnMain::FormShow() {
@@ -173,7 +170,7 @@ void TFormBrnMain::FormClose() {
     }
     Closed = true;
     // A request still running is cut short: the window closes at once.
-    ServerRequests->Stop();
+    ServerRunner->Stop();
     Timer1->stop();
     ClosingFlag() = true;
     StopLink();

@@ -7,6 +7,7 @@
 #include "link/link_window.h"
 #include "ui/dialogs/skin_manager.h"
 #include "ui/tabs/check_pictures.h"
+#include "ui/tabs/tab_host.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -36,10 +37,9 @@ class TArchiveTab;
 class TBrnThread;
 class TFrameInd;
 class TFrameParam;
-class ProductionServer;
 class ServerRequestRunner;
-class TRadioGroup;
 class TServerRequestStrip;
+class TVerdictPanel;
 class UiJobQueue;
 
 // The operator's main window. Its members are defined across files by concern:
@@ -53,7 +53,7 @@ class UiJobQueue;
 //   verdict_panel.cpp       verdict panel of the Setup tab, new serial number (mGetSerNum)
 //   test_tab.cpp, indicator_tab.cpp, gsm_tab.cpp, archive_tabs.cpp, database_tab.cpp:
 //                           the later tabs' controls and the hooks the window calls
-class TFormBrnMain : public QMainWindow, public LinkWindow {
+class TFormBrnMain : public QMainWindow, public LinkWindow, public TabHost {
     Q_OBJECT
 public:
     explicit TFormBrnMain(QWidget* parent = nullptr);
@@ -77,7 +77,8 @@ public:
     void StartLink();
     void StopLink();
     // Bytes as they go on the wire (Windows-1251).
-    void QueueCommand(const std::string& request);
+    void QueueCommand(const std::string& request) override;
+    bool BoardReady() const override;
     void ResetBoardView();
     void SetOnlineState(bool online);
     void UpdateOnlineClock();
@@ -106,14 +107,11 @@ public:
     void TabSheetSetupShow();
 
     // ---- access password (access_gate.cpp)
-    bool CheckAccess();
+    bool CheckAccess() override;
+    ServerRequestRunner& ServerRequests() override { return *ServerRunner; }
 
     // ---- production records (verdict_panel.cpp, database_tab.cpp)
     void mGetSerNumClick();
-    void RadioGroupResultClick();
-    // Selects a verdict item (-1: none) and shows the panel for it.
-    void SelectVerdict(int item);
-    void ButtonToDBClick();
     void ButtonDbGetClick();
     void pmDbCopyClick();
     void pmDB2CSVClick();
@@ -203,11 +201,7 @@ public:
     QFrame* sPanel9 = nullptr;
     QLabel* LabelOnlineMsg = nullptr;
     QLabel* LabelOnline = nullptr;
-    QFrame* sPanel7 = nullptr;
-    QComboBox* ComboBoxError = nullptr;
-    QPushButton* ButtonToDB = nullptr;
-    TRadioGroup* RadioGroupResult = nullptr;
-    QLabel* LabelNoError = nullptr;
+    TVerdictPanel* VerdictPanel = nullptr;
 
     // Test tab
     QLabel* Image1 = nullptr;
@@ -271,8 +265,7 @@ public:
     // Carries the worker's synchronised calls to the UI thread; a child of the window.
     UiJobQueue* LinkJobs = nullptr;
     // Production-server requests, one at a time off the UI thread; a child of the window.
-    ServerRequestRunner* ServerRequests = nullptr;
-    TServerRequestStrip* ToDBRequest = nullptr;
+    ServerRequestRunner* ServerRunner = nullptr;
     TServerRequestStrip* DbRequest = nullptr;
     int32_t ClockOffset = 0;
     int32_t StatusCount = 0;
@@ -313,8 +306,6 @@ private:
     void BuildGsmTab();
     void BuildArchiveTabs();
     void BuildDatabaseTab();
-    void BuildVerdictPanel();
-    void LoadErrorTexts();
     void DockDebugPanel();
 
     // Test tab hooks called by the dispatcher and the timer (test_tab.cpp)
@@ -332,11 +323,6 @@ private:
     void TabSheetMAShow();
     // GSM tab hook (gsm_tab.cpp)
     void ShowGsmLevel(bool ok, int level);
-
-    // verdict_panel.cpp
-    void VerdictRequestDone(const ProductionServer& server, bool aborted, bool taken,
-                            const std::string& error, bool good, const QString& comment);
-    void NewSerialNumber(int32_t number);
 
     void OnTabChanged(int index);
     void WriteRow(TFrameParam* row, const char* requestWord);

@@ -1,6 +1,5 @@
 // The database tab: a board's log read back from the production server, copied or
-// exported to CSV. The verdict panel of the Setup tab is built here too, as the tab's
-// other half of the production records.
+// exported to CSV.
 #include "ui/shell/form_brn_main.h"
 
 #include "records/server_texts.h"
@@ -28,8 +27,6 @@
 namespace velt {
 
 void TFormBrnMain::BuildDatabaseTab() {
-    BuildVerdictPanel();
-
     TabSheetDataBase = new QWidget;
     TabSheetDataBase->setObjectName("TabSheetDataBase");
     PageControl1->addTab(TabSheetDataBase, QStringLiteral(" База данных "));
@@ -41,8 +38,8 @@ void TFormBrnMain::BuildDatabaseTab() {
     ButtonDbGet = new QPushButton(QStringLiteral("Получить"), TabSheetDataBase);
     ButtonDbGet->setObjectName("ButtonDbGet");
     strip->addWidget(ButtonDbGet);
-    DbRequest = new TServerRequestStrip("PanelDbRequest", "ButtonDbBreak", ServerRequests,
-                                        TabSheetDataBase);
+    DbRequest =
+        new TServerRequestStrip("PanelDbRequest", "ButtonDbBreak", ServerRunner, TabSheetDataBase);
     strip->addWidget(DbRequest);
     strip->addStretch(1);
     ListViewDb = new QTreeWidget(TabSheetDataBase);
@@ -63,14 +60,14 @@ void TFormBrnMain::BuildDatabaseTab() {
         PopupMenuDb->popup(ListViewDb->viewport()->mapToGlobal(at));
     });
     connect(ButtonDbGet, &QPushButton::clicked, this, &TFormBrnMain::ButtonDbGetClick);
-    connect(ServerRequests, &ServerRequestRunner::BusyChanged, ButtonDbGet,
+    connect(ServerRunner, &ServerRequestRunner::BusyChanged, ButtonDbGet,
             [this](bool busy) { ButtonDbGet->setEnabled(!busy); });
     connect(pmDbCopy, &QAction::triggered, this, &TFormBrnMain::pmDbCopyClick);
     connect(pmDB2CSV, &QAction::triggered, this, &TFormBrnMain::pmDB2CSVClick);
 }
 
 void TFormBrnMain::ButtonDbGetClick() {
-    if (ServerRequests->Busy()) {
+    if (ServerRunner->Busy()) {
         return;
     }
     ListViewDb->clear();

@@ -6,8 +6,12 @@
 #include "link/brn_thread.h"
 #include "storage/int_of_text.h"
 #include "ui/common/pictures.h"
+#include "ui/common/settings_access.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/verdict_panel.h"
+
+#include <QAction>
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -52,9 +56,19 @@ void TFormBrnMain::BuildSetupTab() {
                   &TFormBrnMain::FrameSPButtonWriteClick);
     rows->addStretch(1);
 
-    // The database record panel; the database tab's code fills it.
-    sPanel7 = new QFrame(TabSheetSetup);
-    sPanel7->setObjectName("sPanel7");
+    VerdictPanel = new TVerdictPanel(
+        *this, [this] { return FrameSN->GetText(); }, TabSheetSetup);
+    connect(VerdictPanel, &TVerdictPanel::GoodBoardRecorded, this, [this] {
+        if (SetupBool("AutoDisconnect", true)) {
+            ButtonOffClick();
+        }
+    });
+    // Only shown: the operator writes the number to the board with the row's button.
+    connect(VerdictPanel, &TVerdictPanel::SerialNumberIssued, this, [this](int32_t number) {
+        SetParam(FrameSN, QString::number(number));
+        FrameSN->ButtonWrite->show();
+    });
+    connect(mGetSerNum, &QAction::triggered, this, &TFormBrnMain::mGetSerNumClick);
 
     sPanel9 = new QFrame(TabSheetSetup);
     sPanel9->setObjectName("sPanel9");
@@ -75,7 +89,7 @@ void TFormBrnMain::BuildSetupTab() {
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(panelFrames, 1);
-    page->addWidget(sPanel7);
+    page->addWidget(VerdictPanel);
     page->addWidget(sPanel9);
 }
 
@@ -100,7 +114,7 @@ void TFormBrnMain::FrameSNButtonWriteClick() {
     QueueCommand("@SN=" + ToBoard(TrimControls(FrameSN->GetText())));
     QueueCommand("@PD=" + std::to_string(BoardTimeNow()));
     // The new board can be recorded at once.
-    SelectVerdict(0);
+    VerdictPanel->SelectVerdict(0);
 }
 
 void TFormBrnMain::FrameCVButtonWriteClick() {
@@ -121,6 +135,12 @@ void TFormBrnMain::FrameSPButtonWriteClick() {
         return;
     }
     QueueCommand("@SP=" + std::to_string(IntOfText(ToBoard(FrameSP->GetText()))));
+}
+
+void TFormBrnMain::mGetSerNumClick() {
+    if (CheckAccess()) {
+        VerdictPanel->GetNewSerialNumber();
+    }
 }
 
 void TFormBrnMain::ButtonTimeClick() {

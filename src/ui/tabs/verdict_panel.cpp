@@ -1,6 +1,4 @@
-// The verdict panel of the Setup tab and the new-serial-number menu item: the two
-// workflows that write to the production database.
-#include "ui/shell/form_brn_main.h"
+#include "ui/tabs/verdict_panel.h"
 
 #include "records/server_texts.h"
 #include "records/verdict_taken.h"
@@ -13,17 +11,15 @@
 #include "ui/dialogs/form_ok_dialog.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/fault_texts.h"
-#include "ui/tabs/frame_param.h"
+#include "ui/tabs/tab_host.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
+#include <memory>
 
 namespace velt {
 
@@ -39,14 +35,15 @@ bool Recorded(bool ok, const SERVER_SER_NUM& reply) {
 
 } // namespace
 
-void TFormBrnMain::BuildVerdictPanel() {
-    auto* title = new QLabel(QStringLiteral("Запись в базу данных"), sPanel7);
+TVerdictPanel::TVerdictPanel(TabHost& host, std::function<QString()> boardSerial, QWidget* parent)
+    : QFrame(parent), Host(host), BoardSerial(std::move(boardSerial)) {
+    setObjectName("sPanel7");
+    auto* title = new QLabel(QStringLiteral("Запись в базу данных"), this);
     title->setFont(TahomaFont(16));
-    RadioGroupResult =
-        new TRadioGroup("RadioGroupResult", QStringLiteral("Результат"),
-                        {GoodBoardText, QStringLiteral("Плата неисправна")}, sPanel7);
+    RadioGroupResult = new TRadioGroup("RadioGroupResult", QStringLiteral("Результат"),
+                                       {GoodBoardText, QStringLiteral("Плата неисправна")}, this);
 
-    auto* textBox = new QGroupBox(QStringLiteral("Текст записи"), sPanel7);
+    auto* textBox = new QGroupBox(QStringLiteral("Текст записи"), this);
     textBox->setObjectName("GroupBoxText");
     LabelNoError = new QLabel(GoodBoardText, textBox);
     LabelNoError->setObjectName("LabelNoError");
@@ -59,42 +56,44 @@ void TFormBrnMain::BuildVerdictPanel() {
     textLayout->addWidget(LabelNoError, 0, 0);
     textLayout->addWidget(ComboBoxError, 0, 0);
 
-    ButtonToDB = new QPushButton(QStringLiteral("Записать"), sPanel7);
+    ButtonToDB = new QPushButton(QStringLiteral("Записать"), this);
     ButtonToDB->setObjectName("ButtonToDB");
+    Requests = new TServerRequestStrip("PanelToDBRequest", "ButtonToDBBreak",
+                                       &Host.ServerRequests(), this);
 
-    ToDBRequest =
-        new TServerRequestStrip("PanelToDBRequest", "ButtonToDBBreak", ServerRequests, sPanel7);
-
-    auto* row = new QHBoxLayout(sPanel7);
+    auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 4, 12, 4);
     row->addWidget(title);
     row->addWidget(RadioGroupResult);
     row->addWidget(textBox, 1);
     row->addWidget(ButtonToDB);
-    row->addWidget(ToDBRequest);
+    row->addWidget(Requests);
 
-    connect(RadioGroupResult, &TRadioGroup::Click, this, &TFormBrnMain::RadioGroupResultClick);
-    connect(ButtonToDB, &QPushButton::clicked, this, &TFormBrnMain::ButtonToDBClick);
-    connect(mGetSerNum, &QAction::triggered, this, &TFormBrnMain::mGetSerNumClick);
-    connect(ServerRequests, &ServerRequestRunner::BusyChanged, this,
-            &TFormBrnMain::RadioGroupResultClick);
+    connect(RadioGroupResult, &TRadioGroup::Click, this, &TVerdictPanel::RadioGroupResultClick);
+    connect(ButtonToDB, &QPushButton::clicked, this, &TVerdictPanel::ButtonToDBClick);
+    connect(&Host.ServerRequests(), &ServerRequestRunner::BusyChanged, this,
+            &TVerdictPanel::RadioGroupResultClick);
     SelectVerdict(-1);
 }
 
-void TFormBrnMain::SelectVerdict(int item) {
+void TVerdictPanel::LoadFaultTexts() {
+    velt::LoadFaultTexts(ComboBoxError);
+}
+
+void TVerdictPanel::SelectVerdict(int item) {
     RadioGroupResult->SetItemIndex(item);
     RadioGroupResultClick();
 }
 
-void TFormBrnMain::RadioGroupResultClick() {
+void TVerdictPanel::RadioGroupResultClick() {
     const int item = RadioGroupResult->ItemIndex();
     LabelNoError->setVisible(item == 0);
     ComboBoxError->setVisible(item == 1);
-    ButtonToDB->setEnabled((item == 0 || item == 1) && !ServerRequests->Busy());
+    ButtonToDB->setEnabled((item == 0 || item == 1) && !Host.ServerRequests().Busy());
 }
 
-void TFormBrnMain::ButtonToDBClick() {
-    if (!CheckAccess()) {
+void TVerdictPanel::ButtonToDBClick() {
+    if (!Host.CheckAccess()) {
         return;
     }
     const int item = RadioGroupResult->ItemIndex();
@@ -108,7 +107,7 @@ void TFormBrnMain::ButtonToDBClick() {
         return;
     }
     const std::string fio = SetupText("FIO", QString()).toStdString();
-    const std::string serial = FrameSN->GetText().toStdString();
+    const std::string serial = BoardSerial().toStdString();
     const std::string text = comment.toStdString();
     const int result = good ? 0 : 1;
     struct Outcome {
@@ -117,7 +116,7 @@ void TFormBrnMain::ButtonToDBClick() {
         bool Taken = false;
     };
     auto outcome = std::make_shared<Outcome>();
-    ToDBRequest->Start(
+    Requests->Start(
         ReadServerConfig(),
         [outcome, serial, result, fio, text](ProductionServer& server) {
             outcome->Sent = server.AddLog(outcome->Reply, DeviceType, serial, result, fio, text);
@@ -125,16 +124,16 @@ void TFormBrnMain::ButtonToDBClick() {
                              VerdictTaken(server, outcome->Reply, serial, result, fio, text);
         },
         [this, outcome, good, comment](const ProductionServer& server, bool aborted) {
-            VerdictRequestDone(server, aborted, outcome->Taken,
-                               Recorded(outcome->Sent, outcome->Reply)
-                                   ? std::string(VerdictNotConfirmedText)
-                                   : StatusText(outcome->Reply),
-                               good, comment);
+            VerdictDone(server, aborted, outcome->Taken,
+                        Recorded(outcome->Sent, outcome->Reply)
+                            ? std::string(VerdictNotConfirmedText)
+                            : StatusText(outcome->Reply),
+                        good, comment);
         });
 }
 
-void TFormBrnMain::VerdictRequestDone(const ProductionServer& server, bool aborted, bool taken,
-                                      const std::string& error, bool good, const QString& comment) {
+void TVerdictPanel::VerdictDone(const ProductionServer& server, bool aborted, bool taken,
+                                const std::string& error, bool good, const QString& comment) {
     if (!good) {
         // Remembered even when the recording failed: the operator will try it again.
         RememberFaultText(ComboBoxError, comment);
@@ -147,8 +146,8 @@ void TFormBrnMain::VerdictRequestDone(const ProductionServer& server, bool abort
     if (taken) {
         ShowInfo(this, QStringLiteral("Успешно записано в БД !"), QStringLiteral("Внимание"),
                  good ? 2000 : NoAutoClose);
-        if (good && SetupBool("AutoDisconnect", true)) {
-            ButtonOffClick();
+        if (good) {
+            emit GoodBoardRecorded();
         }
     } else {
         ShowError(this, QString::fromStdString(error), QStringLiteral("Ошибка"));
@@ -156,8 +155,8 @@ void TFormBrnMain::VerdictRequestDone(const ProductionServer& server, bool abort
     SelectVerdict(-1);
 }
 
-void TFormBrnMain::mGetSerNumClick() {
-    if (!CheckAccess() || ServerRequests->Busy()) {
+void TVerdictPanel::GetNewSerialNumber() {
+    if (Host.ServerRequests().Busy()) {
         return;
     }
     if (!AskYesNo(this, QStringLiteral("Действительно получить новый серийный номер адаптера ?"),
@@ -171,7 +170,7 @@ void TFormBrnMain::mGetSerNumClick() {
         bool Ok = false;
     };
     auto outcome = std::make_shared<Outcome>();
-    ToDBRequest->Start(
+    Requests->Start(
         ReadServerConfig(),
         [outcome, fio, stendNum](ProductionServer& server) {
             outcome->Ok = server.Get(outcome->Reply, fio, stendNum);
@@ -186,19 +185,15 @@ void TFormBrnMain::mGetSerNumClick() {
                           QStringLiteral("Ошибка"));
                 return;
             }
-            NewSerialNumber(IntOfText(outcome->Reply.Text));
+            // A success without a number (an empty body, say) must not put 0 on the board.
+            const int32_t number = IntOfText(outcome->Reply.Text);
+            if (number <= 0) {
+                ShowError(this, QStringLiteral("Сервер не выдал серийный номер"),
+                          QStringLiteral("Ошибка"));
+                return;
+            }
+            emit SerialNumberIssued(number);
         });
-}
-
-void TFormBrnMain::NewSerialNumber(int32_t number) {
-    // A success without a number (an empty body, say) must not put 0 on the board.
-    if (number <= 0) {
-        ShowError(this, QStringLiteral("Сервер не выдал серийный номер"), QStringLiteral("Ошибка"));
-        return;
-    }
-    // Only shown here: the operator writes the number to the board with the row's button.
-    SetParam(FrameSN, QString::number(number));
-    FrameSN->ButtonWrite->show();
 }
 
 } // namespace velt
