@@ -8,6 +8,7 @@
 #include "ui/dialogs/skin_manager.h"
 #include "ui/tabs/check_pictures.h"
 #include "ui/tabs/tab_host.h"
+#include "ui/tabs/test_checks.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -258,14 +259,14 @@ public:
     int32_t StatusCount = 0;
     std::string FirstStatus;
     std::string LastStatus;
-    int32_t GsmStage = 0;
+    ModemCheckStage GsmStage = ModemCheckStage::Idle;
     int32_t GsmTicks = 0;
     int32_t OffCountdown = 0;
     uint32_t PendingChecks = 0;
     int32_t IndRunStep = 0;
     uint32_t IndRunTick = 0;
     bool AccessGranted = false;
-    int32_t LinkTestState = 0;
+    LinkTestStage LinkTestState = LinkTestStage::Idle;
     uint32_t LinkTestTick = 0;
     bool GsmAutoStarted = false;
     bool VerdictShown = false;
