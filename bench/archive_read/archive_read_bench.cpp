@@ -11,8 +11,8 @@
 // Usage: archive_read_bench [records]   (default 1000)
 
 #include "link/brn_thread.h"
-#include "ui/archive_tab.h"
-#include "ui/form_brn_main.h"
+#include "ui/shell/form_brn_main.h"
+#include "ui/tabs/archive_tab.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,8 +1,8 @@
 #include "scripted_operator.h"
 
-#include "ui/archive_tab.h"
-#include "ui/form_brn_main.h"
-#include "ui/frame_param.h"
+#include "ui/shell/form_brn_main.h"
+#include "ui/tabs/archive_tab.h"
+#include "ui/tabs/frame_param.h"
 #include "ui_probe.h"
 
 #include <QAction>

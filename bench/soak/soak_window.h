@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/form_brn_main.h"
+#include "ui/shell/form_brn_main.h"
 
 #include <cstdint>
 

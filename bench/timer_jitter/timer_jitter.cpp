@@ -9,7 +9,7 @@
 
 #include "board/board_simulator.h"
 #include "link/brn_thread.h"
-#include "ui/form_brn_main.h"
+#include "ui/shell/form_brn_main.h"
 
 #include <QApplication>
 #include <QDir>

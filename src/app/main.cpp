@@ -1,4 +1,4 @@
-#include "ui/form_brn_main.h"
+#include "ui/shell/form_brn_main.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

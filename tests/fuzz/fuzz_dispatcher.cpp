@@ -7,9 +7,9 @@
 // only on the operator's clicks.
 #include "link/task_list.h"
 #include "scratch_folder.h"
-#include "ui/board_text.h"
-#include "ui/form_brn_main.h"
-#include "ui/test_checks.h"
+#include "ui/shell/form_brn_main.h"
+#include "ui/tabs/board_text.h"
+#include "ui/tabs/test_checks.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui_fixture.h"
-#include "ui/settings_access.h"
+#include "ui/common/settings_access.h"
 
 #include <QLineEdit>
 #include <QPushButton>

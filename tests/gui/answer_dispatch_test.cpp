@@ -4,7 +4,7 @@
 #include "link/board_protocol.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
-#include "ui/frame_param.h"
+#include "ui/tabs/frame_param.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -7,8 +7,8 @@
 #include "gui_fixture.h"
 #include "link/brn_thread.h"
 #include "platform/clock.h"
-#include "ui/archive_tab.h"
-#include "ui/frame_param.h"
+#include "ui/tabs/archive_tab.h"
+#include "ui/tabs/frame_param.h"
 
 #include <QFile>
 #include <QFileDialog>

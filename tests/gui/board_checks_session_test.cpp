@@ -9,9 +9,9 @@
 #include "board/board_simulator.h"
 #include "gui_fixture.h"
 #include "link/brn_thread.h"
-#include "ui/frame_ind.h"
-#include "ui/frame_param.h"
-#include "ui/indicator_patterns.h"
+#include "ui/tabs/frame_ind.h"
+#include "ui/tabs/frame_param.h"
+#include "ui/tabs/indicator_patterns.h"
 
 #include <QAction>
 #include <QDir>

@@ -2,10 +2,10 @@
 
 #include "gui_fixture.h"
 #include "storage/app_folders.h"
-#include "ui/form_inp_text.h"
-#include "ui/form_message.h"
-#include "ui/form_ok_dialog.h"
-#include "ui/form_placement.h"
+#include "ui/common/form_placement.h"
+#include "ui/dialogs/form_inp_text.h"
+#include "ui/dialogs/form_message.h"
+#include "ui/dialogs/form_ok_dialog.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -7,11 +7,11 @@
 
 #include "labels/builtin_label.h"
 #include "labels/label_report.h"
-#include "ui/form_barcode.h"
-#include "ui/label_design_canvas.h"
-#include "ui/label_designer.h"
-#include "ui/label_preview.h"
-#include "ui/label_property_panel.h"
+#include "ui/designer/form_barcode.h"
+#include "ui/designer/label_design_canvas.h"
+#include "ui/designer/label_designer.h"
+#include "ui/designer/label_preview.h"
+#include "ui/designer/label_property_panel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -122,7 +122,8 @@ TEST(FormBarcode, DesignModeAndF3OpenTheDesigner) {
 
 class Designer : public ::testing::Test {
 protected:
-    Designer() : Path(LabelFolder() + "Этикетка 1.fr3"), Form(nullptr, Path, BuiltInLabelTemplate()) {
+    Designer()
+        : Path(LabelFolder() + "Этикетка 1.fr3"), Form(nullptr, Path, BuiltInLabelTemplate()) {
         Form.show();
         Form.ComboZoom->setCurrentIndex(0); // 100 %: one report unit is one pixel or so
     }

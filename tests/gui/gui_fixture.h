@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board/board_simulator.h"
-#include "ui/form_brn_main.h"
+#include "ui/shell/form_brn_main.h"
 
 #include <QDialog>
 #include <QString>

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "gui_fixture.h"
-#include "ui/frame_ind.h"
-#include "ui/frame_symbol.h"
-#include "ui/indicator_patterns.h"
+#include "ui/tabs/frame_ind.h"
+#include "ui/tabs/frame_symbol.h"
+#include "ui/tabs/indicator_patterns.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -8,10 +8,10 @@
 #include "labels/label_report.h"
 #include "labels/label_report_list.h"
 #include "storage/app_folders.h"
-#include "ui/form_inp_text.h"
-#include "ui/form_ok_dialog.h"
-#include "ui/label_templates_page.h"
-#include "ui/settings_access.h"
+#include "ui/common/settings_access.h"
+#include "ui/designer/label_templates_page.h"
+#include "ui/dialogs/form_inp_text.h"
+#include "ui/dialogs/form_ok_dialog.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "gui_fixture.h"
 #include "platform/clock.h"
-#include "ui/frame_param.h"
-#include "ui/settings_access.h"
+#include "ui/common/settings_access.h"
+#include "ui/tabs/frame_param.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -75,9 +75,9 @@ TEST(MainWindow, FaultTextsStopAtTheFirstMissingNumber) {
     TempDataFolder folder(std::string(TempDataFolder::DeadLinkIni) +
                           "[ERRORS]\n0=Нет связи с GSM\n1=   \n2= Батарея \n4=never\n");
     TFormBrnMain window;
-    ASSERT_EQ(window.ComboBoxError->count(), 2);
-    EXPECT_EQ(window.ComboBoxError->itemText(0), "Нет связи с GSM");
-    EXPECT_EQ(window.ComboBoxError->itemText(1), "Батарея");
+    ASSERT_EQ(Child<QComboBox>(&window, "ComboBoxError")->count(), 2);
+    EXPECT_EQ(Child<QComboBox>(&window, "ComboBoxError")->itemText(0), "Нет связи с GSM");
+    EXPECT_EQ(Child<QComboBox>(&window, "ComboBoxError")->itemText(1), "Батарея");
 }
 
 TEST(MainWindow, DebugPanelSwitchIsWrittenAtOnce) {
@@ -160,10 +160,10 @@ TEST(MainWindow, ResetDuringTheGsmCheckEndsOnTheTestTab) {
     window.show();
     window.PageControl1->setCurrentWidget(window.TabSheetTest);
     window.ShowProgress("GSM модем ...", 10);
-    window.GsmStage = 1;
+    window.GsmStage = ModemCheckStage::PowerUp;
     window.ResetBoardView();
     EXPECT_EQ(window.PageControl1->currentWidget(), window.TabSheetTest);
-    EXPECT_EQ(window.GsmStage, 0);
+    EXPECT_EQ(window.GsmStage, ModemCheckStage::Idle);
     EXPECT_TRUE(window.PanelProgress->isVisible());
 }
 

@@ -11,9 +11,9 @@
 #include "label_test_support.h"
 #include "labels/builtin_label.h"
 #include "labels/label_report_list.h"
-#include "ui/form_brn_main.h"
-#include "ui/form_inp_text.h"
-#include "ui/frame_param.h"
+#include "ui/dialogs/form_inp_text.h"
+#include "ui/shell/form_brn_main.h"
+#include "ui/tabs/frame_param.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/board_simulator.h"
+#include "counting_window.h"
 #include "gui_fixture.h"
 #include "link/brn_thread.h"
 #include "prodserver_process.h"
@@ -10,12 +11,12 @@
 #include "records/https_post.h"
 #include "records/server_log.h"
 #include "records/server_ser_num.h"
-#include "ui/database_log_view.h"
-#include "ui/fault_texts.h"
-#include "ui/form_message.h"
-#include "ui/form_ok_dialog.h"
-#include "ui/frame_param.h"
-#include "ui/radio_group.h"
+#include "ui/common/radio_group.h"
+#include "ui/dialogs/form_message.h"
+#include "ui/dialogs/form_ok_dialog.h"
+#include "ui/tabs/database_log_view.h"
+#include "ui/tabs/fault_texts.h"
+#include "ui/tabs/frame_param.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,9 +123,20 @@ protected:
             ini += "ComDevice=/nonexistent/ttyVELT\n";
         }
         Folder = std::make_unique<TempDataFolder>(ini + more);
-        Window = std::make_unique<TFormBrnMain>();
+        Window = std::make_unique<CountingWindow>();
         Window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    }
+
+    // Closes the window and the server; board 10250001's log must be empty.
+    void ExpectNothingRecorded() {
+        Window.reset();
+        Server.Stop();
+        ProductionDb db;
+        ASSERT_TRUE(db.Open(DbFile()));
+        const auto log = db.Log("10250001");
+        ASSERT_TRUE(log);
+        EXPECT_TRUE(log->empty());
     }
 
     // The forms that reached the server, in order.
@@ -136,6 +148,17 @@ protected:
         return forms;
     }
 
+    // Runs `start` and waits until the request it began (if any) has ended and its
+    // messages have been answered; `panel` is the strip of the panel that started it.
+    void Await(const std::function<void()>& start, const char* panel = "PanelToDBRequest") {
+        start();
+        auto* strip = Child<QWidget>(Window.get(), panel);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isHidden(); }, WaitMs));
+    }
+
+    QComboBox* Faults() const { return Child<QComboBox>(Window.get(), "ComboBoxError"); }
+    QPushButton* ToDB() const { return Child<QPushButton>(Window.get(), "ButtonToDB"); }
+
     void PickVerdict(int item) {
         QTest::mouseClick(Child<QRadioButton>(Window.get(), item == 0 ? "RadioGroupResultItem0"
                                                                       : "RadioGroupResultItem1"),
@@ -143,8 +166,9 @@ protected:
     }
     // The verdict panel as the operator sees it: item, label, combo box, button.
     std::tuple<int, bool, bool, bool> Panel() const {
-        return {Window->RadioGroupResult->ItemIndex(), Window->LabelNoError->isVisible(),
-                Window->ComboBoxError->isVisible(), Window->ButtonToDB->isEnabled()};
+        return {Child<TRadioGroup>(Window.get(), "RadioGroupResult")->ItemIndex(),
+                Child<QLabel>(Window.get(), "LabelNoError")->isVisible(), Faults()->isVisible(),
+                ToDB()->isEnabled()};
     }
 
     static TempFolder* Certs;
@@ -152,7 +176,7 @@ protected:
     ProdServerProcess Server;
     std::unique_ptr<BoardSimulator> Board;
     std::unique_ptr<TempDataFolder> Folder;
-    std::unique_ptr<TFormBrnMain> Window;
+    std::unique_ptr<CountingWindow> Window;
 };
 TempFolder* RecordsWindow::Certs = nullptr;
 
@@ -183,7 +207,7 @@ TEST_F(RecordsWindow, GoodBoardIsRecordedAndReleasedOnlyWithAutoDisconnect) {
         EXPECT_EQ(Panel(), std::make_tuple(0, true, false, true));
 
         ModalScript boxes;
-        Window->ButtonToDB->click();
+        Await([&] { ToDB()->click(); });
         ASSERT_EQ(boxes.Seen.size(), 1u);
         EXPECT_EQ(boxes.Seen[0].Caption, "Внимание");
         EXPECT_EQ(boxes.Seen[0].Text, "Успешно записано в БД !");
@@ -211,11 +235,11 @@ TEST_F(RecordsWindow, FaultyBoardWithoutTextSendsNothing) {
     Window->FrameSN->Edit1->setText("10250001");
     PickVerdict(1);
     EXPECT_EQ(Panel(), std::make_tuple(1, false, true, true));
-    Window->ComboBoxError->setEditText(" \t ");
-    Window->ButtonToDB->click();
+    Faults()->setEditText(" \t ");
+    Await([&] { ToDB()->click(); });
     EXPECT_TRUE(Trace().empty());
     EXPECT_EQ(Panel(), std::make_tuple(1, false, true, true));
-    EXPECT_EQ(Window->ComboBoxError->count(), 0);
+    EXPECT_EQ(Faults()->count(), 0);
 }
 
 TEST_F(RecordsWindow, FaultTextsKeepTheNewestThirty) {
@@ -225,16 +249,16 @@ TEST_F(RecordsWindow, FaultTextsKeepTheNewestThirty) {
     }
     StartServer();
     Open("FIO=Оператор\n", false, errors);
-    ASSERT_EQ(Window->ComboBoxError->count(), FaultTextsMax);
+    ASSERT_EQ(Faults()->count(), FaultTextsMax);
 
     // The text is remembered once, whatever its letter case the second time.
     for (const char* typed : {"  Нет связи с GSM\r\n", "нет СВЯЗИ с gsm"}) {
         // Set each time: the window clears the row while no board is on the bench.
         Window->FrameSN->Edit1->setText("10250001");
         PickVerdict(1);
-        Window->ComboBoxError->setEditText(QString::fromUtf8(typed));
+        Faults()->setEditText(QString::fromUtf8(typed));
         ModalScript boxes;
-        Window->ButtonToDB->click();
+        Await([&] { ToDB()->click(); });
         ASSERT_EQ(boxes.Seen.size(), 1u) << typed;
         EXPECT_EQ(boxes.Seen[0].Text, "Успешно записано в БД !");
         EXPECT_EQ(boxes.Seen[0].TimeLeft, NoAutoClose);
@@ -243,10 +267,10 @@ TEST_F(RecordsWindow, FaultTextsKeepTheNewestThirty) {
     EXPECT_EQ(Trace(),
               (std::vector<std::string>{AddLogForm("10250001", "Нет связи с GSM", 1, "Оператор"),
                                         AddLogForm("10250001", "нет СВЯЗИ с gsm", 1, "Оператор")}));
-    ASSERT_EQ(Window->ComboBoxError->count(), FaultTextsMax);
-    EXPECT_EQ(Window->ComboBoxError->itemText(0), "Нет связи с GSM");
-    EXPECT_EQ(Window->ComboBoxError->itemText(1), "Ошибка 0");
-    EXPECT_EQ(Window->ComboBoxError->itemText(29), "Ошибка 28");
+    ASSERT_EQ(Faults()->count(), FaultTextsMax);
+    EXPECT_EQ(Faults()->itemText(0), "Нет связи с GSM");
+    EXPECT_EQ(Faults()->itemText(1), "Ошибка 0");
+    EXPECT_EQ(Faults()->itemText(29), "Ошибка 28");
 
     // The section was rewritten in list order; the store writes it at close.
     Window.reset();
@@ -300,9 +324,9 @@ TEST_F(RecordsWindow, VerdictNotTakenIsReportedAsAnError) {
         for (int item : {0, 1}) {
             Window->FrameSN->Edit1->setText("10250001");
             PickVerdict(item);
-            Window->ComboBoxError->setEditText("Батарея");
+            Faults()->setEditText("Батарея");
             ModalScript boxes;
-            Window->ButtonToDB->click();
+            Await([&] { ToDB()->click(); });
             const bool withBox = *c.Box != '\0';
             ASSERT_EQ(boxes.Seen.size(), withBox ? 2u : 1u);
             if (withBox) {
@@ -313,15 +337,63 @@ TEST_F(RecordsWindow, VerdictNotTakenIsReportedAsAnError) {
             EXPECT_EQ(boxes.Seen.back().Text, c.Status);
             EXPECT_EQ(Panel(), NoVerdict);
         }
-        EXPECT_EQ(Window->ComboBoxError->itemText(0), "Батарея");
-        Window.reset();
-        Server.Stop();
-        ProductionDb db;
-        ASSERT_TRUE(db.Open(DbFile()));
-        const auto log = db.Log("10250001");
-        ASSERT_TRUE(log);
-        EXPECT_TRUE(log->empty());
+        EXPECT_EQ(Faults()->itemText(0), "Батарея");
+        ExpectNothingRecorded();
     }
+}
+
+// Against a server that never answers, the verdict's request leaves the window working:
+// its timers fire and the Test tab goes on polling the board. "Прервать" ends the request,
+// and closing the window ends the next one; nothing is recorded.
+TEST_F(RecordsWindow, StalledServerLeavesTheWindowWorkingUntilAborted) {
+    StartServer({"--fault", "stall"});
+    // Far beyond the test's waits: only the abort ends the request.
+    Open("FIO=Оператор\nServerTimeOut=600000\n", true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Window->Worker()->Ready && !Window->FrameSN->GetText().isEmpty(); }, WaitMs));
+    int ticks = 0;
+    QTimer uiTimer;
+    uiTimer.setInterval(10);
+    QObject::connect(&uiTimer, &QTimer::timeout, [&] { ++ticks; });
+    uiTimer.start();
+    auto* strip = Child<QWidget>(Window.get(), "PanelToDBRequest");
+    ModalScript boxes;
+
+    for (const bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose ? "closed" : "aborted");
+        PickVerdict(0);
+        ToDB()->click();
+        ASSERT_FALSE(strip->isHidden());
+        EXPECT_EQ(strip->findChild<QLabel*>()->text(), "Запрос к серверу ...");
+        EXPECT_FALSE(ToDB()->isEnabled());
+        EXPECT_FALSE(Child<QPushButton>(Window.get(), "ButtonDbGet")->isEnabled());
+
+        Window->PageControl1->setCurrentWidget(Window->TabSheetTest);
+        const int answersBefore = Window->Answers;
+        const int ticksBefore = ticks;
+        const size_t sent = byClose ? 2 : 1;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Trace().size() == sent && ticks >= ticksBefore + 50 &&
+                       Window->Answers >= answersBefore + 6;
+            },
+            WaitMs));
+        ASSERT_FALSE(strip->isHidden());
+
+        if (!byClose) {
+            Child<QPushButton>(Window.get(), "ButtonToDBBreak")->click();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isHidden(); }, WaitMs));
+            // The verdict stays chosen, ready to be sent again.
+            Window->PageControl1->setCurrentWidget(Window->TabSheetSetup);
+            EXPECT_EQ(Panel(), std::make_tuple(0, true, false, true));
+            EXPECT_TRUE(Child<QPushButton>(Window.get(), "ButtonDbGet")->isEnabled());
+        } else {
+            Window->close();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !Window->isVisible(); }, WaitMs));
+        }
+        EXPECT_TRUE(boxes.Seen.empty());
+    }
+    ExpectNothingRecorded();
 }
 
 TEST_F(RecordsWindow, NewSerialNumberNeedsANumberInTheReply) {
@@ -330,7 +402,7 @@ TEST_F(RecordsWindow, NewSerialNumberNeedsANumberInTheReply) {
         StartServer({"--fault", fault});
         Open("");
         ModalScript yes(true);
-        Window->mGetSerNumClick();
+        Await([&] { Window->mGetSerNumClick(); });
         ASSERT_EQ(yes.Seen.size(), 2u);
         EXPECT_EQ(yes.Seen[1].Caption, "Ошибка");
         EXPECT_EQ(yes.Seen[1].Text, "Сервер не выдал серийный номер");
@@ -346,7 +418,7 @@ TEST_F(RecordsWindow, NewSerialNumberIsShownForTheOperatorToWrite) {
     Open("FIO=Оператор\nStendNum=7\n");
     {
         ModalScript no(false);
-        Window->mGetSerNumClick();
+        Await([&] { Window->mGetSerNumClick(); });
         ASSERT_EQ(no.Seen.size(), 1u);
         EXPECT_EQ(no.Seen[0].Caption, "Внимание");
         EXPECT_EQ(no.Seen[0].Text, "Действительно получить новый серийный номер адаптера ?");
@@ -355,7 +427,7 @@ TEST_F(RecordsWindow, NewSerialNumberIsShownForTheOperatorToWrite) {
 
     {
         ModalScript yes(true);
-        Window->mGetSerNumClick();
+        Await([&] { Window->mGetSerNumClick(); });
     }
     EXPECT_EQ(
         Trace(),
@@ -372,7 +444,7 @@ TEST_F(RecordsWindow, NewSerialNumberIsShownForTheOperatorToWrite) {
 
     // With the range used up the row keeps its number.
     ModalScript usedUp(true);
-    Window->mGetSerNumClick();
+    Await([&] { Window->mGetSerNumClick(); });
     ASSERT_EQ(usedUp.Seen.size(), 3u);
     EXPECT_EQ(usedUp.Seen[2].Caption, "Ошибка");
     EXPECT_EQ(usedUp.Seen[2].Text, "Нет доступных серийных номеров");
@@ -388,16 +460,17 @@ TEST_F(RecordsWindow, BoardLogIsListedCopiedAndExported) {
     }
     StartServer();
     Open("");
-    Window->EditDbSerNum->setText("83700042");
-    Window->ButtonDbGet->click();
+    Child<QLineEdit>(Window.get(), "EditDbSerNum")->setText("83700042");
+    Await([&] { Child<QPushButton>(Window.get(), "ButtonDbGet")->click(); }, "PanelDbRequest");
 
     const std::vector<std::vector<QString>> rows = {
         {"1.", "12.03.2024", "10:15", "Плата исправна", "Оператор", "0"},
         {"2.", "13.03.2024", "11:20", "Нет связи с GSM", "Иванов", "1"}};
     const char* images[] = {"opts_16", "alert_16x16"};
-    ASSERT_EQ(Window->ListViewDb->topLevelItemCount(), 2);
+    ASSERT_EQ(Child<QTreeWidget>(Window.get(), "ListViewDb")->topLevelItemCount(), 2);
     for (int i = 0; i < 2; ++i) {
-        const QTreeWidgetItem* item = Window->ListViewDb->topLevelItem(i);
+        const QTreeWidgetItem* item =
+            Child<QTreeWidget>(Window.get(), "ListViewDb")->topLevelItem(i);
         for (int column = 0; column < 6; ++column) {
             EXPECT_EQ(item->text(column), rows[i][column]) << i << "," << column;
         }
@@ -407,12 +480,12 @@ TEST_F(RecordsWindow, BoardLogIsListedCopiedAndExported) {
 
     const QString log = "12.03.2024 10:15\tПлата исправна\t0\tОператор\r\n"
                         "13.03.2024 11:20\tНет связи с GSM\t5\tИванов\r\n";
-    Window->pmDbCopy->trigger();
+    Child<QAction>(Window.get(), "pmDbCopy")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), log);
 
     const QString csvFile = QString::fromStdString(Work.File("log.csv"));
     ModalScript dialogs(false, csvFile);
-    Window->pmDB2CSV->trigger();
+    Child<QAction>(Window.get(), "pmDB2CSV")->trigger();
     ASSERT_EQ(dialogs.Seen.size(), 2u);
     EXPECT_EQ(dialogs.Seen[0].Text, "SaveDialogCsv");
     EXPECT_EQ(dialogs.Seen[1].Caption, csvFile);
@@ -434,24 +507,24 @@ TEST_F(RecordsWindow, FailedLogReadLeavesAnEmptyLog) {
     }
     StartServer();
     Open("");
-    Window->EditDbSerNum->setText("83700042");
-    Window->ButtonDbGet->click();
-    ASSERT_EQ(Window->ListViewDb->topLevelItemCount(), 1);
+    Child<QLineEdit>(Window.get(), "EditDbSerNum")->setText("83700042");
+    Await([&] { Child<QPushButton>(Window.get(), "ButtonDbGet")->click(); }, "PanelDbRequest");
+    ASSERT_EQ(Child<QTreeWidget>(Window.get(), "ListViewDb")->topLevelItemCount(), 1);
 
     Server.Stop();
     {
         ModalScript boxes;
-        Window->ButtonDbGet->click();
+        Await([&] { Child<QPushButton>(Window.get(), "ButtonDbGet")->click(); }, "PanelDbRequest");
         ASSERT_EQ(boxes.Seen.size(), 2u);
         EXPECT_EQ(boxes.Seen[1].Text, "Ошибка -1");
     }
-    EXPECT_EQ(Window->ListViewDb->topLevelItemCount(), 0);
-    Window->pmDbCopy->trigger();
+    EXPECT_EQ(Child<QTreeWidget>(Window.get(), "ListViewDb")->topLevelItemCount(), 0);
+    Child<QAction>(Window.get(), "pmDbCopy")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "");
 
     const QString csvFile = QString::fromStdString(Work.File("empty.csv"));
     ModalScript dialogs(false, csvFile);
-    Window->pmDB2CSV->trigger();
+    Child<QAction>(Window.get(), "pmDB2CSV")->trigger();
     EXPECT_EQ(ReadWholeFile(Work.File("empty.csv")), "N;Date;Time;Text;Name;Code;\r\n");
 
     // A file that cannot be made is not taken for saved.

@@ -6,8 +6,8 @@
 #include "link/process_state.h"
 #include "storage/app_folders.h"
 #include "transport/local_interfaces.h"
-#include "ui/form_setup.h"
-#include "ui/skin_manager.h"
+#include "ui/dialogs/form_setup.h"
+#include "ui/dialogs/skin_manager.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 #include "board/board_simulator.h"
 #include "gui_fixture.h"
 #include "link/brn_thread.h"
-#include "ui/form_setup.h"
-#include "ui/settings_access.h"
+#include "ui/common/settings_access.h"
+#include "ui/dialogs/form_setup.h"
 
 #include <QApplication>
 #include <QDir>

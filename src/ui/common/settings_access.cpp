@@ -1,0 +1,43 @@
+#include "ui/common/settings_access.h"
+
+#include "storage/app_folders.h"
+
+namespace velt {
+
+QString ReadIniText(const char* section, const char* key, const QString& def) {
+    const TFastIniFile* ini = SettingsIni();
+    if (!ini) {
+        return def;
+    }
+    return QString::fromStdString(ini->ReadString(section, key, def.toStdString()));
+}
+
+int ReadIniInt(const char* section, const char* key, int def) {
+    const TFastIniFile* ini = SettingsIni();
+    return ini ? ini->ReadInteger(section, key, def) : def;
+}
+
+bool ReadIniBool(const char* section, const char* key, bool def) {
+    const TFastIniFile* ini = SettingsIni();
+    return ini ? ini->ReadBool(section, key, def) : def;
+}
+
+void WriteIniText(const char* section, const char* key, const QString& value) {
+    if (TFastIniFile* ini = SettingsIni()) {
+        ini->WriteString(section, key, value.toStdString());
+    }
+}
+
+void WriteIniInt(const char* section, const char* key, int value) {
+    if (TFastIniFile* ini = SettingsIni()) {
+        ini->WriteInteger(section, key, value);
+    }
+}
+
+void WriteIniBool(const char* section, const char* key, bool value) {
+    if (TFastIniFile* ini = SettingsIni()) {
+        ini->WriteBool(section, key, value);
+    }
+}
+
+} // namespace velt

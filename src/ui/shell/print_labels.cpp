@@ -1,0 +1,48 @@
+// The main window's print command: one label per marked template.
+#include "labels/label_report_list.h"
+#include "ui/designer/form_barcode.h"
+#include "ui/dialogs/form_inp_text.h"
+#include "ui/dialogs/form_message.h"
+#include "ui/shell/form_brn_main.h"
+#include "ui/tabs/frame_param.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace velt {
+
+void TFormBrnMain::mPrintClick() {
+    QString serial = FrameSN->GetText();
+    if (serial.isEmpty() &&
+        !InputText(this, QString(), QStringLiteral("Введите серийный номер ..."), serial)) {
+        return;
+    }
+    if (PrintableLabels.Count() == 0) {
+        ShowInfo(this,
+                 QStringLiteral("Создайте хотя бы одну этикетку в настройках на вкладке "
+                                "\"Этикетка\" и пометьте её для печати !"),
+                 QStringLiteral("Внимание"), NoAutoClose);
+        return;
+    }
+    // A label that did not print is said so: the operator would otherwise stick a
+    // missing label on nothing.
+    QStringList failures;
+    for (int i = 0; i < PrintableLabels.Count(); ++i) {
+        const LABEL_REPORT* entry = PrintableLabels.At(i);
+        const QString path = QString::fromStdString(entry->FN);
+        if (!QFileInfo::exists(path)) {
+            continue;
+        }
+        TFormBarcode form(this, TFormBarcode::Preview, QString(), serial,
+                          QString::fromStdString(entry->PRN), path);
+        if (!form.DirectPrint()) {
+            failures << QFileInfo(path).completeBaseName() + ": " + form.LastError();
+        }
+    }
+    if (!failures.isEmpty()) {
+        ShowError(this, QStringLiteral("Этикетка не напечатана.\n") + failures.join('\n'),
+                  QStringLiteral("Печать этикетки"));
+    }
+}
+
+} // namespace velt

@@ -1,0 +1,235 @@
+#include "ui/tabs/archive_tab.h"
+
+#include "archive/archive_format.h"
+#include "ui/common/pictures.h"
+#include "ui/dialogs/form_message.h"
+#include "ui/dialogs/save_dialog_csv.h"
+
+#include <QAction>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace velt {
+
+namespace {
+
+struct Column {
+    const char* Caption;
+    int Width;
+};
+
+constexpr int ShowIntervalMs = 100;
+
+constexpr Column Columns[] = {
+    {"№", 60},        {"Дата", 100}, {"Время", 100}, {"Счётчик, л", 110}, {"Температура, °С", 120},
+    {"События", 120},
+};
+
+QString Text(const std::string& ascii) {
+    return QString::fromStdString(ascii);
+}
+
+} // namespace
+
+TArchiveTab::TArchiveTab(ArchiveKind kind, BoardLink board, QWidget* parent)
+    : QWidget(parent), Archive(kind), Board(std::move(board)) {
+    const bool daily = kind == ArchiveKind::Daily;
+    const QString suffix = daily ? QStringLiteral("DA") : QStringLiteral("MA");
+    setObjectName(QStringLiteral("TabSheet") + suffix);
+
+    LabelCount = new QLabel(QStringLiteral("---"), this);
+    LabelCount->setObjectName(QStringLiteral("Label") + suffix + QStringLiteral("Count"));
+    LabelProgress = new QLabel(this);
+    LabelProgress->setObjectName(QStringLiteral("Label") + suffix + QStringLiteral("Progress"));
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar") + suffix);
+    ProgressBar->setFixedWidth(200);
+    ProgressBar->hide();
+    ButtonBreak = new QPushButton(QStringLiteral("Прервать"), this);
+    ButtonBreak->setObjectName(QStringLiteral("ButtonBreak") + suffix);
+    ButtonBreak->hide();
+    ButtonRead = new QPushButton(QStringLiteral("Прочитать архив"), this);
+    ButtonRead->setObjectName(QStringLiteral("ButtonRead") + suffix);
+
+    auto* strip = new QHBoxLayout;
+    strip->addWidget(new QLabel(QStringLiteral("Количество записей:"), this));
+    strip->addWidget(LabelCount);
+    strip->addStretch(1);
+    strip->addWidget(LabelProgress);
+    strip->addWidget(ProgressBar);
+    strip->addWidget(ButtonBreak);
+    strip->addWidget(ButtonRead);
+
+    BuildListView(suffix);
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu") + suffix);
+    pmCsv = PopupMenu->addAction(QStringLiteral("Экспорт в CSV файл ..."));
+    pmCsv->setObjectName(daily ? QStringLiteral("pmDaCsv") : QStringLiteral("pmMaCsv"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(strip);
+    layout->addWidget(ListView, 1);
+
+    ShowTimer = new QTimer(this);
+    ShowTimer->setSingleShot(true);
+    ShowTimer->setInterval(ShowIntervalMs);
+    connect(ShowTimer, &QTimer::timeout, this, &TArchiveTab::ShowPendingItems);
+
+    connect(ButtonRead, &QPushButton::clicked, this, &TArchiveTab::ButtonReadClick);
+    connect(ButtonBreak, &QPushButton::clicked, this, &TArchiveTab::ButtonBreakClick);
+    connect(pmCsv, &QAction::triggered, this, &TArchiveTab::pmCsvClick);
+    connect(ListView, &QTreeWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu->popup(ListView->viewport()->mapToGlobal(at)); });
+}
+
+// Items still waiting for the view are not the view's yet.
+TArchiveTab::~TArchiveTab() {
+    qDeleteAll(PendingItems);
+}
+
+void TArchiveTab::BuildListView(const QString& suffix) {
+    ListView = new QTreeWidget(this);
+    ListView->setObjectName(QStringLiteral("ListView") + suffix);
+    ListView->setRootIsDecorated(false);
+    ListView->setUniformRowHeights(true); // rows are appended by the thousand during a read
+    ListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListView->setIconSize(QSize(16, 16));
+    ItemIcon = QIcon(SvgPixmap(QStringLiteral("database_16"), 16));
+    auto* header = new QTreeWidgetItem;
+    for (int i = 0; i < static_cast<int>(std::size(Columns)); ++i) {
+        header->setText(i, QString::fromUtf8(Columns[i].Caption));
+        if (i > 0) {
+            header->setTextAlignment(i, Qt::AlignCenter);
+        }
+    }
+    ListView->setHeaderItem(header);
+    for (int i = 0; i < static_cast<int>(std::size(Columns)); ++i) {
+        ListView->setColumnWidth(i, Columns[i].Width);
+    }
+}
+
+void TArchiveTab::TabSheetShow() {
+    Board.Queue(Archive.CountRequest());
+}
+
+void TArchiveTab::ButtonReadClick() {
+    qDeleteAll(PendingItems);
+    PendingItems.clear();
+    ListView->clear();
+    if (!Board.Ready()) {
+        return;
+    }
+    Send(Archive.StartRead());
+    ShowReadProgress();
+}
+
+void TArchiveTab::ButtonBreakClick() {
+    Archive.CancelRead();
+    ShowPendingItems();
+    ShowReadProgress();
+}
+
+void TArchiveTab::CountAnswer(const std::string& value) {
+    Archive.TakeCount(value);
+    LabelCount->setText(QString::number(Archive.Count()));
+}
+
+void TArchiveTab::RecordAnswer(const std::string& line) {
+    const ArchiveRow row = Archive.TakeRecordAnswer(line);
+    auto* item = new QTreeWidgetItem(QStringList{Text(row.Caption), Text(row.Date), Text(row.Time),
+                                                 Text(row.Counter), Text(row.Temperature),
+                                                 Text(row.Events)});
+    item->setIcon(0, ItemIcon);
+    for (int i = 1; i < static_cast<int>(std::size(Columns)); ++i) {
+        item->setTextAlignment(i, Qt::AlignCenter);
+    }
+    PendingItems.push_back(item);
+    ScheduleShow();
+}
+
+void TArchiveTab::ExchangeEnded(const std::string& request) {
+    Send(Archive.ExchangeEnded(request));
+    if (!ProgressBar->isHidden()) {
+        ScheduleShow();
+    }
+}
+
+void TArchiveTab::ScheduleShow() {
+    if (!Archive.Progress().Active()) {
+        ShowPendingItems();
+    } else if (!ShowTimer->isActive()) {
+        ShowTimer->start();
+    }
+}
+
+void TArchiveTab::ShowPendingItems() {
+    ShowTimer->stop();
+    if (!PendingItems.empty()) {
+        ListView->addTopLevelItems(
+            QList<QTreeWidgetItem*>(PendingItems.begin(), PendingItems.end()));
+        PendingItems.clear();
+        if (ListView->toolTip().isEmpty()) {
+            ListView->setToolTip(QString::fromStdString(ArchiveEventsLegend()));
+        }
+    }
+    if (!ProgressBar->isHidden()) {
+        ShowReadProgress();
+    }
+}
+
+void TArchiveTab::Reset() {
+    ShowPendingItems();
+    Archive.Reset();
+    LabelCount->clear();
+    LabelProgress->clear();
+    ProgressBar->hide();
+    ButtonBreak->hide();
+}
+
+void TArchiveTab::Send(const std::vector<std::string>& requests) {
+    for (const std::string& request : requests) {
+        if (Board.Ready()) {
+            Board.Queue(request);
+            continue;
+        }
+        // A request the window drops never ends, so the read would wait for it forever.
+        Archive.CancelRead();
+        Archive.ExchangeEnded(request);
+    }
+}
+
+void TArchiveTab::ShowReadProgress() {
+    const ArchiveRead& read = Archive.Progress();
+    QString text = QString::fromStdString(read.ProgressText());
+    if (read.WasCancelled()) {
+        text += QStringLiteral(", чтение прервано");
+    }
+    LabelProgress->setText(text);
+    const bool active = read.Active();
+    ProgressBar->setMaximum(std::max(read.Expected(), 1));
+    ProgressBar->setValue(read.Received());
+    ProgressBar->setVisible(active);
+    ButtonBreak->setVisible(active && !read.WasCancelled());
+}
+
+void TArchiveTab::pmCsvClick() {
+    const QString fileName = RunSaveDialogCsv(this);
+    if (fileName.isEmpty()) {
+        return;
+    }
+    // The operator must know when the archive did not reach the file.
+    if (!Archive.ExportCsv(QFile::encodeName(fileName).toStdString())) {
+        ShowError(this, QStringLiteral("Не удалось записать файл ") + fileName,
+                  QStringLiteral("Экспорт в CSV"));
+    }
+}
+
+} // namespace velt

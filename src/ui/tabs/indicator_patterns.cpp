@@ -1,0 +1,76 @@
+#include "ui/tabs/indicator_patterns.h"
+
+namespace velt {
+
+namespace {
+
+IndicatorPattern Filled(uint8_t symbol, uint8_t extra) {
+    IndicatorPattern pattern;
+    pattern.fill(symbol);
+    pattern[9] = extra;
+    return pattern;
+}
+
+} // namespace
+
+std::string IdRequest(const IndicatorSymbols& symbols) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string request = "@ID=";
+    for (const uint8_t symbol : symbols) {
+        request += Digits[symbol >> 4];
+        request += Digits[symbol & 0x0F];
+    }
+    return request;
+}
+
+IndicatorSymbols SymbolsOf(const IndicatorPattern& pattern) {
+    IndicatorSymbols symbols;
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        symbols[i] = pattern[i];
+    }
+    return symbols;
+}
+
+int SegmentAt(int x, int y) {
+    for (int bit = 0; bit < SegmentCount; ++bit) {
+        const HitRect& r = SegmentHitRects[static_cast<size_t>(bit)];
+        if (x >= r.XFrom && x <= r.XTo && y >= r.YFrom && y <= r.YTo) {
+            return bit;
+        }
+    }
+    return -1;
+}
+
+IndicatorPattern AllSegmentsPattern() {
+    return Filled(0xFF, 3);
+}
+IndicatorPattern NoSegmentsPattern() {
+    return Filled(0x00, 0);
+}
+IndicatorPattern VerticalPattern() {
+    return Filled(0x56, 0);
+}
+IndicatorPattern HorizontalPattern() {
+    return Filled(0x29, 0);
+}
+
+RunStepResult RunIndicatorStep(int32_t& step, IndicatorPattern& pattern) {
+    if (step == 0) {
+        return RunStepResult::Idle;
+    }
+    if (step >= 1 && step <= 8) {
+        pattern = Filled(static_cast<uint8_t>(1u << (step - 1)), 0);
+        step = step == 8 ? 1 : step + 1;
+        return RunStepResult::Pattern;
+    }
+    if (step >= 10 && step <= 19) {
+        pattern = Filled(0x00, 0);
+        pattern[static_cast<size_t>(step - 10)] = 0xFF;
+        step = step == 19 ? 10 : step + 1;
+        return RunStepResult::Pattern;
+    }
+    step = 0;
+    return RunStepResult::Stopped;
+}
+
+} // namespace velt

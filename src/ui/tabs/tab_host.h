@@ -1,0 +1,30 @@
+#pragma once
+
+// ui/tabs: the main window's tabs, each a widget of its own that owns its controls and
+// state, with the rules they apply kept in pure functions beside them. A tab reaches the
+// board link and the shell's services only through TabHost and tells the shell things by
+// its signals.
+
+#include <string>
+
+namespace velt {
+
+class ServerRequestRunner;
+
+// What the shell gives its tabs.
+class TabHost {
+public:
+    // Queues a request for the board, bytes as they go on the wire (Windows-1251), while
+    // the board is ready; dropped otherwise.
+    virtual void QueueCommand(const std::string& request) = 0;
+    virtual bool BoardReady() const = 0;
+    // Asks for the access password unless it was given already this run.
+    virtual bool CheckAccess() = 0;
+    // The production-server requests, one at a time off the UI thread.
+    virtual ServerRequestRunner& ServerRequests() = 0;
+
+protected:
+    ~TabHost() = default;
+};
+
+} // namespace velt
