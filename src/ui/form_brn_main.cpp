@@ -5,6 +5,7 @@
 #include "link/process_state.h"
 #include "storage/app_folders.h"
 #include "ui/board_text.h"
+#include "ui/dialogs/save_failure_box.h"
 #include "ui/fault_texts.h"
 #include "ui/form_about.h"
 #include "ui/form_placement.h"
@@ -173,7 +174,6 @@ void TFormBrnMain::FormClose() {
     Timer1->stop();
     ClosingFlag() = true;
     StopLink();
-    PrintableLabels.Save(PrintableLabelsFileName());
     SaveFormPlacement(*this);
     WriteIniInt(SetupSection, "PanelDebugWidth", PanelDebugWidth);
     WriteIniText(SetupSection, "DbSerNum", EditDbSerNum->text());
@@ -181,6 +181,13 @@ void TFormBrnMain::FormClose() {
     WriteColumnWidths(ListViewDA);
     WriteColumnWidths(ListViewMA);
     SkinManager.SaveSkin();
+    SaveAtClose(
+        this,
+        {{QStringLiteral("отметки этикеток"), QString::fromStdString(PrintableLabelsFileName()),
+          [](int& error) { return PrintableLabels.Save(PrintableLabelsFileName(), error); }},
+         {QStringLiteral("настройки"),
+          SettingsIni() ? QString::fromStdString(SettingsIni()->GetFileName()) : QString(),
+          [](int& error) { return SaveSettings(error); }}});
     CloseSettings();
 }
 
