@@ -28,6 +28,7 @@ struct ServerOptions {
     std::string RedirectFrom; // a path answered with 302 to the script
     std::string TraceFile;    // every request's method, path and form appended here
     ServerFault Fault = ServerFault::None;
+    int64_t ClockSkewS = 0; // added to the time of every reply's "Date" header
 };
 
 inline constexpr const char* ServerUsage =
@@ -35,6 +36,7 @@ inline constexpr const char* ServerUsage =
     "                  [--serials FIRST-LAST] [--stands FIRST-LAST]\n"
     "                  [--user U --password W] [--redirect-from PATH]\n"
     "                  [--trace FILE] [--fault stall|reset|garbage|empty]\n"
+    "                  [--clock-skew S]\n"
     "\n"
     "The production server for the bench: HTTPS on 127.0.0.1, basic authentication,\n"
     "POST /production/numbers.php with cmd=get|addlog|getlog. Serial numbers and the\n"
@@ -49,6 +51,7 @@ inline constexpr const char* ServerUsage =
     "  --redirect-from PATH   answer PATH with 302 to /production/numbers.php\n"
     "  --trace FILE           append \"METHOD PATH BODY\" of every request to FILE\n"
     "  --fault MODE           misbehave: stall, reset, garbage or empty\n"
+    "  --clock-skew S         the \"Date\" header of every reply is S seconds off (- early)\n"
     "\n"
     "Prints \"prodserver: https://127.0.0.1:PORT\" once it listens; stops on SIGINT or\n"
     "SIGTERM.\n";

@@ -6,8 +6,6 @@
 namespace velt {
 namespace {
 
-constexpr const char* ScriptPath = "/production/numbers.php";
-
 bool Succeeded(const SERVER_SER_NUM& reply) {
     return reply.Code >= 0 && reply.Code < 400;
 }
@@ -17,7 +15,7 @@ bool Succeeded(const SERVER_SER_NUM& reply) {
 std::vector<std::string> ProductionServer::Post(SERVER_SER_NUM& reply, const FormFields& fields,
                                                 bool boxWithStatusLine) {
     LastErrorBox.clear();
-    HttpReply http = PostForm(Config, ScriptPath, fields);
+    HttpReply http = PostForm(Config, ServerScriptPath, fields);
     reply.Code = static_cast<int32_t>(http.Code);
     if (!http.Error.empty() || http.Code >= 400) {
         const std::string& message = http.Error.empty() ? http.StatusLine : http.Error;
