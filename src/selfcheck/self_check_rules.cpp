@@ -24,7 +24,7 @@ CheckLine JudgeCertificate(const ServerProbe& probe) {
     const std::string left = "проверен, действует ещё " + std::to_string(days) + " дн.";
     if (days < CertificateAmberDays)
         return Line(item, CheckLevel::Amber, left,
-                    "Попросите администратора сервера обновить сертификат до истечения срока");
+                    "Попросите администратора сервера обновить сертификат");
     return Line(item, CheckLevel::Green, left);
 }
 
@@ -42,8 +42,7 @@ CheckLine JudgeClock(const ServerProbe& probe) {
                                         : std::string("расходятся с сервером на ") +
                                               std::to_string(off) + " с (" +
                                               (offset > 0 ? "спешат" : "отстают") + ")";
-    const std::string hint =
-        "Поправьте часы ПК или включите синхронизацию времени: «Установить» пишет их в плату";
+    const std::string hint = "Поправьте часы ПК: «Установить» пишет их в плату";
     if (off > ClockRedSeconds)
         return Line(item, CheckLevel::Red, reason, hint);
     if (off > ClockAmberSeconds)
@@ -64,18 +63,18 @@ CheckLine JudgeLink(const LinkProbe& probe) {
             return Line(item, CheckLevel::Green, "преобразователь " + where + " доступен");
         return Line(item, CheckLevel::Red,
                     "преобразователь " + where + " недоступен: " + probe.Error,
-                    "Проверьте питание и сетевой кабель преобразователя и его адрес в настройках");
+                    "Проверьте питание, сеть и адрес преобразователя");
     }
     if (target.Device.empty()) {
         if (probe.Present)
             return Line(item, CheckLevel::Green, "найден адаптер " + probe.Found);
         return Line(item, CheckLevel::Red, "адаптер USB не найден",
-                    "Подключите адаптер USB или выберите порт в настройках");
+                    "Подключите адаптер USB или выберите порт");
     }
     if (probe.Present)
         return Line(item, CheckLevel::Green, "порт " + target.Device + " есть");
     return Line(item, CheckLevel::Red, "порт " + target.Device + " не найден: " + probe.Error,
-                "Подключите адаптер или выберите другой порт в настройках");
+                "Подключите адаптер или выберите другой порт");
 }
 
 CheckLine JudgePrinter(const PrinterProbe& probe) {
@@ -87,7 +86,7 @@ CheckLine JudgePrinter(const PrinterProbe& probe) {
     if (!probe.Installed)
         return Line(item, CheckLevel::Red,
                     probe.Name.empty() ? "принтер по умолчанию не выбран" : "принтер не установлен",
-                    "Установите принтер в системе или выберите другой в настройках (\"Этикетка\")");
+                    "Установите принтер или выберите другой в настройках");
     if (!probe.Accepting)
         return Line(item, CheckLevel::Red, "не принимает задания",
                     "Разрешите приём заданий: cupsaccept " + probe.Name);
@@ -129,10 +128,10 @@ CheckLine JudgeFolder(const std::string& folder, const FolderProbe& probe) {
     if (!probe.Writable)
         return Line(item, CheckLevel::Red,
                     folder + ": запись невозможна (" + std::strerror(probe.WriteError) + ")",
-                    "Дайте пользователю право записи в папку или освободите диск");
+                    "Дайте право записи в папку");
     if (probe.FreeKnown && probe.FreeBytes < FolderRedBytes)
         return Line(item, CheckLevel::Red, "свободно только " + Megabytes(probe.FreeBytes),
-                    "Освободите место на диске (нужно не меньше 100 МБ)");
+                    "Освободите на диске не меньше 100 МБ");
     return Line(item, CheckLevel::Green,
                 "запись возможна" +
                     (probe.FreeKnown ? ", свободно " + Megabytes(probe.FreeBytes) : std::string()));
@@ -143,7 +142,7 @@ CheckLine JudgeJournal(int waiting) {
     if (waiting == 0)
         return Line(item, CheckLevel::Green, "все записи отправлены на сервер");
     return Line(item, CheckLevel::Amber, std::to_string(waiting) + " записей ждут отправки",
-                "Записи уйдут сами, когда сервер станет доступен; проверьте связь с сервером");
+                "Записи уйдут сами, когда сервер станет доступен");
 }
 
 } // namespace velt

@@ -4,7 +4,9 @@
 #include "link/brn_thread.h"
 #include "link/process_state.h"
 #include "storage/app_folders.h"
+#include "storage/legacy_com_port.h"
 #include "ui/board_text.h"
+#include "ui/dialogs/form_self_check.h"
 #include "ui/dialogs/save_failure_box.h"
 #include "ui/fault_texts.h"
 #include "ui/form_about.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -126,6 +129,9 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
 
     FormCreate();
     Timer1->start();
+    if (SetupBool("SelfCheckAtStart", false)) {
+        QTimer::singleShot(0, this, [this] { ShowSelfCheck(this, OnlineSince != 0); });
+    }
 }
 
 TFormBrnMain::~TFormBrnMain() {
@@ -146,6 +152,12 @@ void TFormBrnMain::FormCreate() {
     DebugFlag() = SetupBool("Debug", DebugFlag().load());
     EditGsmMin->setText(QString::number(SetupInt("GsmMin", 1)));
     EditGsmMax->setText(QString::number(SetupInt("GsmMax", 32)));
+    if (SettingsIni() && AdoptLegacyComPort(*SettingsIni())) {
+        auto* notice =
+            new QLabel(QStringLiteral("Порт из старых настроек: выбран первый адаптер USB"));
+        notice->setObjectName("LabelPortNotice");
+        statusBar()->addPermanentWidget(notice);
+    }
     StartLink();
     Image1->setPixmap(Image2->pixmap());
     LoadErrorTexts();
