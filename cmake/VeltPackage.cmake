@@ -36,7 +36,7 @@ endforeach()
 velt_gzip(${VELT_RESOURCES}/debian/changelog ${VELT_GENERATED}/changelog)
 add_custom_target(velt_package_files ALL DEPENDS ${velt_compressed})
 install(FILES ${VELT_GENERATED}/changelog.gz ${VELT_RESOURCES}/debian/copyright
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltmaster)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veltmaster)
@@ -44,15 +44,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "VeltMaster maintainers <veltmaster@velt.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "bench program for the GSM adapter boards of gas meters")
+# The synopsis is the summary above; CPack indents these lines itself.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "bench program for the GSM adapter boards of gas meters
- VeltMaster sets up and checks the GSM adapter boards of household gas meters on a
- production bench: board link over a serial port or a serial-to-network bridge,
- parameters, clock, board checks, archives, verdicts recorded on the maker's
- production server over HTTPS, and barcode labels printed through CUPS.
- .
- The package also holds the board simulator veltsim and the production server
- simulator prodserver.")
+    "VeltMaster sets up and checks the GSM adapter boards of household gas
+meters on a production bench: the board link over a serial port or a
+serial-to-network bridge, parameters, clock, board checks, archives, the
+verdicts recorded on the maker's production server over HTTPS, and barcode
+labels printed through CUPS.
+.
+The package also holds the board simulator veltsim and the production
+server simulator prodserver.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
