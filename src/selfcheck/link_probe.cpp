@@ -53,7 +53,7 @@ bool ConnectOnce(const std::string& host, uint16_t port, std::string& error) {
 LinkProbe ProbeLink(const LinkTarget& target) {
     LinkProbe probe;
     probe.Target = target;
-    if (target.Online) {
+    if (target.Online || target.Open) {
         probe.Present = true;
         return probe;
     }

@@ -12,6 +12,7 @@ struct LinkTarget {
     uint16_t TcpPort = 0;
     std::string Device;  // empty: the first USB adapter found
     bool Online = false; // the window's link talks to a board right now
+    bool Open = false;   // the window's link has its port or connection open
 };
 
 struct LinkProbe {
@@ -21,8 +22,8 @@ struct LinkProbe {
     std::string Error;
 };
 
-// A device is looked for, a bridge is connected to for a moment; a link that is online
-// is left alone, since a bridge serves one connection at a time.
+// A device is looked for, a bridge is connected to for a moment; a link the window has
+// open is left alone, since a bridge serves one connection at a time.
 LinkProbe ProbeLink(const LinkTarget& target);
 
 } // namespace velt

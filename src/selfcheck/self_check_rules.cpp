@@ -57,6 +57,11 @@ CheckLine JudgeLink(const LinkProbe& probe) {
     const LinkTarget& target = probe.Target;
     if (target.Online)
         return Line(item, CheckLevel::Green, "плата на связи");
+    if (target.Open)
+        return Line(item, CheckLevel::Amber,
+                    target.UseTcp ? "преобразователь доступен, плата не отвечает"
+                                  : "порт открыт, плата не отвечает",
+                    "Подключите плату и включите её питание");
     if (target.UseTcp) {
         const std::string where = target.TcpHost + ":" + std::to_string(target.TcpPort);
         if (probe.Present)

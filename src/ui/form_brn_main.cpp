@@ -6,7 +6,6 @@
 #include "storage/app_folders.h"
 #include "storage/legacy_com_port.h"
 #include "ui/board_text.h"
-#include "ui/dialogs/form_self_check.h"
 #include "ui/dialogs/save_failure_box.h"
 #include "ui/fault_texts.h"
 #include "ui/form_about.h"
@@ -130,7 +129,7 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     FormCreate();
     Timer1->start();
     if (SetupBool("SelfCheckAtStart", false)) {
-        QTimer::singleShot(0, this, [this] { ShowSelfCheck(this, OnlineSince != 0); });
+        QTimer::singleShot(0, this, [this] { findChild<QAction*>("mSelfCheck")->trigger(); });
     }
 }
 

@@ -1,4 +1,5 @@
 // The window's frame: menus, status bar, header, debug panel and progress panel.
+#include "link/brn_thread.h"
 #include "ui/dialogs/form_self_check.h"
 #include "ui/form_brn_main.h"
 #include "ui/pictures.h"
@@ -56,8 +57,9 @@ void TFormBrnMain::BuildMenus() {
     mGetSerNum = AddItem(file, "mGetSerNum", QStringLiteral("Получить новый серийный номер ..."),
                          Qt::Key_F11);
     QAction* selfCheck = AddItem(file, "mSelfCheck", QStringLiteral("Проверка стенда"));
-    connect(selfCheck, &QAction::triggered, this,
-            [this] { ShowSelfCheck(this, OnlineSince != 0); });
+    connect(selfCheck, &QAction::triggered, this, [this] {
+        ShowSelfCheck(this, OnlineSince != 0, LinkThread && LinkThread->State >= StateWaitingBoard);
+    });
     file->addSeparator()->setObjectName("N1");
     mExit = AddItem(file, "mExit", QStringLiteral("Выход"));
 

@@ -203,6 +203,11 @@ TEST(SelfCheckRules, Thresholds) {
     EXPECT_EQ(JudgeFolder("/data", folder).Level, CheckLevel::Red);
     folder.FreeBytes = FolderRedBytes;
     EXPECT_EQ(JudgeFolder("/data", folder).Level, CheckLevel::Green);
+    LinkProbe link;
+    link.Target.Open = true; // the window's own link: no second connection to the bridge
+    EXPECT_EQ(JudgeLink(link).Level, CheckLevel::Amber);
+    link.Target.Online = true;
+    EXPECT_EQ(JudgeLink(link).Level, CheckLevel::Green);
     EXPECT_EQ(JudgeJournal(0).Level, CheckLevel::Green);
     EXPECT_EQ(JudgeJournal(3).Level, CheckLevel::Amber);
 }

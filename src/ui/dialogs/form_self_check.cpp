@@ -131,10 +131,10 @@ void TFormSelfCheck::Finish() {
     emit CheckFinished();
 }
 
-TFormSelfCheck* ShowSelfCheck(QWidget* owner, bool linkOnline) {
+TFormSelfCheck* ShowSelfCheck(QWidget* owner, bool linkOnline, bool linkOpen) {
     auto* form = owner->findChild<TFormSelfCheck*>(QString(), Qt::FindDirectChildrenOnly);
     if (form == nullptr) {
-        form = new TFormSelfCheck(ReadSelfCheckInput(linkOnline), owner);
+        form = new TFormSelfCheck(ReadSelfCheckInput(linkOnline, linkOpen), owner);
         form->setAttribute(Qt::WA_DeleteOnClose);
     }
     form->show();

@@ -43,7 +43,8 @@ private:
     bool Finished = false;
 };
 
-// Opens the self-check beside the window (one at a time) and starts it.
-TFormSelfCheck* ShowSelfCheck(QWidget* owner, bool linkOnline);
+// Opens the self-check beside the window (one at a time) and starts it; the window's link
+// is online (a board answers) or at least open.
+TFormSelfCheck* ShowSelfCheck(QWidget* owner, bool linkOnline, bool linkOpen);
 
 } // namespace velt

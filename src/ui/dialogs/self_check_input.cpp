@@ -9,9 +9,10 @@
 
 namespace velt {
 
-SelfCheckInput ReadSelfCheckInput(bool linkOnline) {
+SelfCheckInput ReadSelfCheckInput(bool linkOnline, bool linkOpen) {
     SelfCheckInput input;
     input.Link.Online = linkOnline;
+    input.Link.Open = linkOpen;
     input.Link.TcpHost = SetupText("TcpAdr", QStringLiteral("192.168.1.200")).toStdString();
     input.Link.TcpPort = static_cast<uint16_t>(SetupInt("TcpPort", 4001));
     input.Link.UseTcp =

@@ -5,6 +5,6 @@
 namespace velt {
 
 // What the self-check looks at, from the settings and the marked labels.
-SelfCheckInput ReadSelfCheckInput(bool linkOnline);
+SelfCheckInput ReadSelfCheckInput(bool linkOnline, bool linkOpen);
 
 } // namespace velt
