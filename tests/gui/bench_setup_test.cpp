@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include <map>
+#include <sys/stat.h>
 
 namespace velt {
 namespace {
@@ -74,6 +75,26 @@ TEST(SaveAtClose, CloseWithoutSavingKeepsTheOldFile) {
         EXPECT_TRUE(boxes.Seen()[1].contains("Не удалось сохранить настройки"));
     }
     EXPECT_EQ(folder.IniText(), before);
+}
+
+int ModeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+TEST(PrivateModes, DataFolderAndFilesAfterTheFirstStartAndAfterTheSaveAtClose) {
+    TempDataFolder folder;
+    const QString data = QFileInfo(folder.IniPath()).path();
+    ::chmod(data.toLocal8Bit().constData(), 0755); // as an older version left them
+    ::chmod(folder.IniPath().toLocal8Bit().constData(), 0644);
+    auto window = std::make_unique<TFormBrnMain>();
+    EXPECT_EQ(ModeOf(data), 0700);
+    EXPECT_EQ(ModeOf(folder.IniPath()), 0600);
+    EXPECT_EQ(ModeOf(data + "/Reports.ini"), 0600);
+    window->close();
+    window.reset();
+    EXPECT_EQ(ModeOf(folder.IniPath()), 0600);
+    EXPECT_EQ(ModeOf(data + "/Reports.ini"), 0600);
 }
 
 TEST(OldBenchSettings, ComPortWithoutComDeviceTakesTheAutomaticChoiceAndSaysSoOnce) {
