@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -24,6 +25,15 @@ std::string NowStamp() {
     char text[32];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", t.Day, t.Month, t.Year, t.Hour,
                   t.Minute);
+    return text;
+}
+
+// An HTTP date, "Sun, 06 Nov 1994 08:49:37 GMT"; the bench compares its clock with it.
+std::string HttpDate(std::time_t when) {
+    std::tm utc{};
+    gmtime_r(&when, &utc);
+    char text[40];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
     return text;
 }
 
@@ -123,6 +133,7 @@ int Run(const ServerOptions& options) {
 
     const auto handler = [&](const httplib::Request& request, httplib::Response& response) {
         trace.Write(request);
+        response.set_header("Date", HttpDate(std::time(nullptr) + options.ClockSkewS));
         if (AnswerWithFault(options.Fault, stop, response))
             return;
         const ScriptAnswer answer = script.Answer(

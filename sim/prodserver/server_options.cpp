@@ -58,6 +58,8 @@ OptionsResult ParseServerOptions(int argc, const char* const* argv, ServerOption
             options.RedirectFrom = value;
         else if (name == "--trace")
             options.TraceFile = value;
+        else if (name == "--clock-skew" && ParseWholeInteger(value, options.ClockSkewS))
+            continue;
         else if (name == "--fault" && faults.count(value) != 0)
             options.Fault = faults.at(value);
         else {

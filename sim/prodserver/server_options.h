@@ -29,6 +29,7 @@ struct ServerOptions {
     std::string RedirectFrom; // a path answered with 302 to the script
     std::string TraceFile;    // every request's method, path and form appended here
     ServerFault Fault = ServerFault::None;
+    int64_t ClockSkewS = 0; // added to the time of every reply's "Date" header
 };
 
 inline constexpr const char* ServerUsage =
@@ -37,6 +38,7 @@ inline constexpr const char* ServerUsage =
     "                  [--user U --password W] [--redirect-from PATH]\n"
     "                  [--trace FILE]\n"
     "                  [--fault stall|reset|garbage|empty|commit-then-reset]\n"
+    "                  [--clock-skew S]\n"
     "\n"
     "The production server for the bench: HTTPS on 127.0.0.1, basic authentication,\n"
     "POST /production/numbers.php with cmd=get|addlog|getlog. Serial numbers and the\n"
@@ -52,6 +54,7 @@ inline constexpr const char* ServerUsage =
     "  --trace FILE           append \"METHOD PATH BODY\" of every request to FILE\n"
     "  --fault MODE           misbehave: stall, reset, garbage, empty, or commit-then-reset\n"
     "                         (records the request, then drops the connection unanswered)\n"
+    "  --clock-skew S         the \"Date\" header of every reply is S seconds off (- early)\n"
     "\n"
     "Prints \"prodserver: https://127.0.0.1:PORT\" once it listens; stops on SIGINT or\n"
     "SIGTERM.\n";

@@ -7,6 +7,8 @@
 #include <QTranslator>
 
 #include <csignal>
+#include <iostream>
+#include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,10 +41,41 @@ void CloseOnSignals(velt::TFormBrnMain& window) {
     sigaction(SIGINT, &action, nullptr);
 }
 
+constexpr const char* Usage =
+    "Usage: veltmaster [--version | --help]\n"
+    "Sets up and checks the GSM adapter boards (GTRX-10x) of gas meters on the bench.\n"
+    "\n"
+    "  --version   print the version and exit\n"
+    "  --help      print this help and exit\n"
+    "\n"
+    "Settings and label templates live in $XDG_DATA_HOME/VeltMaster/\n"
+    "(~/.local/share/VeltMaster/ by default). Qt's own options, such as -platform,\n"
+    "are accepted too.\n";
+
+// Answers --version and --help before any window is made; -1 when the program is to run.
+int AnswerInformationalOptions(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--version") {
+            std::cout << "veltmaster " << VELT_VERSION << "\n";
+            return 0;
+        }
+        if (option == "--help" || option == "-h") {
+            std::cout << Usage;
+            return 0;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (const int code = AnswerInformationalOptions(argc, argv); code >= 0) {
+        return code;
+    }
     QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(VELT_VERSION));
     QApplication::setApplicationName(QStringLiteral("VeltMaster"));
 
     QTranslator qtbase;

@@ -80,7 +80,7 @@ void LABEL_REPORT_LIST::Load(const std::string& fileName) {
     }
 }
 
-void LABEL_REPORT_LIST::Save(const std::string& fileName) const {
+bool LABEL_REPORT_LIST::Save(const std::string& fileName, int& error) const {
     TFastIniFile ini(fileName, true);
     for (int i = 0; i < Count(); ++i) {
         const std::string section = SectionName(i);
@@ -88,9 +88,9 @@ void LABEL_REPORT_LIST::Save(const std::string& fileName) const {
         ini.WriteString(section, "FN", Items[i]->FN);
         ini.WriteString(section, "PRN", Items[i]->PRN);
     }
-    if (Items.empty()) {
-        ini.Save();
-    }
+    const bool saved = ini.Save();
+    error = ini.LastSaveError();
+    return saved;
 }
 
 } // namespace velt

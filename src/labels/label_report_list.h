@@ -30,8 +30,9 @@ public:
     // first missing section and skips entries whose files are gone.
     void Load(const std::string& fileName);
     // Replaces the file completely; an empty list leaves an empty file, so that
-    // templates unmarked by the operator stay unmarked.
-    void Save(const std::string& fileName) const;
+    // templates unmarked by the operator stay unmarked. False with the errno in `error`
+    // when the file could not be written.
+    bool Save(const std::string& fileName, int& error) const;
 
 private:
     std::vector<std::unique_ptr<LABEL_REPORT>> Items;

@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <mutex>
+#include <string_view>
+#include <strings.h>
 
 namespace velt {
 namespace {
@@ -19,19 +21,42 @@ void InitCurlOnce() {
 struct Collected {
     std::string StatusLine;
     std::string Body;
+    int64_t Date = 0;
     bool TooLarge = false;
     bool Sent = false;
 };
+
+// The "Expire date" of the server's own certificate (the first of the chain).
+int64_t CertificateExpiry(CURL* curl) {
+    curl_certinfo* info = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CERTINFO, &info) != CURLE_OK || info == nullptr ||
+        info->num_of_certs < 1)
+        return 0;
+    constexpr std::string_view Key = "Expire date:";
+    for (const curl_slist* item = info->certinfo[0]; item != nullptr; item = item->next) {
+        const std::string_view entry(item->data);
+        if (entry.starts_with(Key)) {
+            const time_t expiry =
+                curl_getdate(std::string(entry.substr(Key.size())).c_str(), nullptr);
+            return expiry > 0 ? expiry : 0;
+        }
+    }
+    return 0;
+}
 
 // Exceptions must not cross libcurl's C frames: a failed allocation aborts the transfer.
 size_t OnHeader(char* data, size_t size, size_t count, void* user) try {
     auto* collected = static_cast<Collected*>(user);
     std::string line(data, size * count);
     // Every reply of a redirect chain has its own status line; the last one counts.
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
     if (line.rfind("HTTP/", 0) == 0) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-            line.pop_back();
         collected->StatusLine = line;
+        collected->Date = 0;
+    } else if (line.size() > 5 && strncasecmp(line.c_str(), "Date:", 5) == 0) {
+        const time_t date = curl_getdate(line.c_str() + 5, nullptr);
+        collected->Date = date > 0 ? date : 0;
     }
     return size * count;
 } catch (...) {
@@ -190,6 +215,8 @@ HttpReply PostForm(const ServerConfig& config, const std::string& path, const Fo
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, OnDebug);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &collected);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L); // only for OnDebug; nothing is printed
+    if (config.WantCertificate)
+        curl_easy_setopt(curl, CURLOPT_CERTINFO, 1L);
     if (config.Abort) {
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, config.Abort.get());
@@ -204,10 +231,15 @@ HttpReply PostForm(const ServerConfig& config, const std::string& path, const Fo
         reply.Code = code > 0 ? code : -1;
         reply.StatusLine = collected.StatusLine;
         reply.Body = std::move(collected.Body);
+        reply.ServerDate = collected.Date;
+        if (config.WantCertificate)
+            reply.CertificateExpiry = CertificateExpiry(curl);
     } else if (result == CURLE_ABORTED_BY_CALLBACK) {
         reply.Aborted = true;
         reply.Error = RequestAbortedText;
     } else {
+        reply.CertificateRejected =
+            result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE;
         const std::string detail = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
         reply.Error = WithoutCredentials(Summary(result, collected.TooLarge) + " (" + detail + ")");
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +14,11 @@ struct HttpReply {
     long Code = -1;         // status of the final reply; -1 when none arrived
     std::string StatusLine; // e.g. "HTTP/1.1 503 Service Unavailable"; empty when none
     std::string Body;
-    std::string Error; // why the exchange failed (Code is then -1); empty otherwise
-    bool Aborted = false; // ended by the config's abort flag
+    std::string Error;                // why the exchange failed (Code is then -1); empty otherwise
+    bool Aborted = false;             // ended by the config's abort flag
+    bool CertificateRejected = false; // TLS failed: the server's certificate did not verify
+    int64_t ServerDate = 0;           // the reply's "Date" header, Unix time; 0 when none
+    int64_t CertificateExpiry = 0;    // Unix time; 0 unless config.WantCertificate
     // Some of the request itself reached the server: when no status came back, the
     // server may still have acted on it.
     bool Sent = false;

@@ -6,8 +6,6 @@
 namespace velt {
 namespace {
 
-constexpr const char* ScriptPath = "/production/numbers.php";
-
 bool Succeeded(const SERVER_SER_NUM& reply) {
     return reply.Code >= 0 && reply.Code < 400;
 }
@@ -18,7 +16,7 @@ std::vector<std::string> ProductionServer::Post(SERVER_SER_NUM& reply, const For
                                                 bool boxWithStatusLine) {
     LastErrorBox.clear();
     LastFailure.clear();
-    HttpReply http = PostForm(Config, ScriptPath, fields);
+    HttpReply http = PostForm(Config, ServerScriptPath, fields);
     reply.Code = static_cast<int32_t>(http.Code);
     LastSent = http.Sent;
     if (!http.Error.empty() || http.Code >= 400) {

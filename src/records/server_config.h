@@ -13,6 +13,9 @@ inline constexpr const char* KeyServerPassword = "ServerPassword";
 inline constexpr const char* KeyServerCaFile = "ServerCaFile";
 inline constexpr const char* KeyServerTimeOut = "ServerTimeOut"; // ms for a whole request
 
+// The one script of the server every request goes to.
+inline constexpr const char* ServerScriptPath = "/production/numbers.php";
+
 inline constexpr const char* DefaultServerUrl = "https://127.0.0.1:8443";
 inline constexpr const char* DefaultServerUser = "quarro";
 inline constexpr const char* DefaultServerPassword = "Hb4tKs8eWq1u";
@@ -29,6 +32,8 @@ struct ServerConfig {
     // Set from any thread to end a running request at once; shared so that the copy a
     // request runs with still sees the caller's flag.
     std::shared_ptr<std::atomic<bool>> Abort;
+    // Asks for the server certificate's expiry with the reply (the bench self-check).
+    bool WantCertificate = false;
 };
 
 } // namespace velt

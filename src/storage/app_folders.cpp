@@ -1,5 +1,7 @@
 #include "storage/app_folders.h"
 
+#include "storage/private_mode.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -83,7 +85,8 @@ std::string GetDataFolder(const std::string& folderName) {
         MakeFolders(base);
         const std::string path =
             base + "/" + (folderName.empty() ? GetExeBaseName() : folderName) + "/";
-        ::mkdir(path.c_str(), 0777);
+        ::mkdir(path.c_str(), 0700);
+        TightenFolderMode(path);
         if (IsFolder(path))
             return path;
     }
@@ -108,6 +111,14 @@ void OpenSettings(const std::string& fileName) {
     CloseSettings();
     TheSettings = std::make_unique<TFastIniFile>(fileName.empty() ? GetSettingsFileName()
                                                                   : DataFolder() + fileName);
+}
+
+bool SaveSettings(int& error) {
+    error = 0;
+    if (!TheSettings || TheSettings->Save())
+        return true;
+    error = TheSettings->LastSaveError();
+    return false;
 }
 
 void CloseSettings() {

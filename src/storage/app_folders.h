@@ -13,7 +13,8 @@ const std::string& DataFolder();
 void SetDataFolder(const std::string& folder);
 
 // "$XDG_DATA_HOME/<folderName>/" (the base defaults to "~/.local/share"), the base made
-// when missing as the XDG rules ask and the folder itself made one level deep. When the
+// when missing as the XDG rules ask and the folder itself made one level deep, for this
+// user alone (0700, tightened when an older version left it open). When the
 // folder cannot be had, the executable's own folder. An empty name uses GetExeBaseName.
 std::string GetDataFolder(const std::string& folderName);
 
@@ -27,6 +28,8 @@ std::string GetSettingsFileName();
 // Creates the settings store on DataFolder() + fileName (GetSettingsFileName when empty)
 // and loads it; a store already open is closed first.
 void OpenSettings(const std::string& fileName);
+// Saves the settings store now; false with the errno in `error` when that failed.
+bool SaveSettings(int& error);
 // Destroys the settings store, which saves it when modified.
 void CloseSettings();
 // The settings store between OpenSettings and CloseSettings, else null. UI thread only.

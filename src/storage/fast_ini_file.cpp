@@ -1,8 +1,11 @@
 #include "storage/fast_ini_file.h"
 
 #include "storage/file.h"
+#include "storage/legacy_encoding.h"
+#include "storage/private_mode.h"
 #include "storage/save_temporary.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -73,14 +76,20 @@ void TFastIniFile::Load() {
     if (!in.Open(FileName, FileAccess::Read, FileFlagSequentialScan, FileDisposition::OpenAlways,
                  FileShare::Read))
         return;
+    TightenFileMode(in.GetHandle());
     // A line is read whole however long, so that a long value written by a save reads
     // back intact instead of splitting into pieces that parse as entries of their own.
-    std::string text;
-    TIniSection* current = nullptr;
-    while (in.ReadLine(text)) {
+    std::vector<std::string> lines;
+    for (std::string text; in.ReadLine(text);) {
         // A NUL byte ends the line's text.
-        const std::string_view line =
-            TrimLeadingBlanks(std::string_view(text).substr(0, text.find('\0')));
+        text.resize(std::min(text.size(), text.find('\0')));
+        lines.push_back(std::move(text));
+    }
+    in.Close();
+    DecodeLegacySections(lines);
+    TIniSection* current = nullptr;
+    for (const std::string& text : lines) {
+        const std::string_view line = TrimLeadingBlanks(text);
         if (line.empty())
             continue;
         if (line.front() == '[') {
@@ -99,7 +108,6 @@ void TFastIniFile::Load() {
         current->AddParam(TrimTrailingBlanks(line.substr(0, equals), 0),
                           TrimTrailingBlanks(line.substr(equals + 1), 1));
     }
-    in.Close();
     Modified = false;
 }
 
@@ -124,18 +132,29 @@ bool TFastIniFile::Save() {
     ::unlink(temporary.c_str());
     TFile out;
     if (!out.Open(temporary, FileAccess::Write, FileFlagNormal, FileDisposition::CreateNew,
-                  FileShare::Read))
+                  FileShare::Read)) {
+        SaveError = static_cast<int>(out.LastError());
         return false;
+    }
+    // The file may hold passwords: for this user alone, whatever an older version left.
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0)
-        ::fchmod(out.GetHandle(), old.st_mode & 07777);
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    ::fchmod(out.GetHandle(), exists ? old.st_mode & 0600 : 0600);
     // Only a complete, flushed file may take the old one's place.
     const bool written = out.Write(text.data(), text.size()) && out.Flush();
+    SaveError = static_cast<int>(out.LastError());
     const bool closed = out.Close();
-    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (written && !closed)
+        SaveError = static_cast<int>(out.LastError());
+    const bool replaced = written && closed && KeepLegacyBackup(target) &&
+                          ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!replaced) {
+        if (written && closed)
+            SaveError = errno;
         ::unlink(temporary.c_str());
         return false;
     }
+    SaveError = 0;
     SyncFolderOf(target);
     Modified = false;
     return true;

@@ -20,8 +20,10 @@ struct FormBounds {
 
 // The program's INI store: reads the whole file at construction, serves reads and writes
 // from memory, and writes the whole file back on Save or, when modified, on destruction.
-// Bytes are kept as they are (no encoding conversion). An empty section name means
-// "NONAMED" everywhere. Not thread-safe.
+// Bytes are kept as they are, except that a section that is not valid UTF-8 is read as
+// Windows-1251 (the old bench's files) and so written back in UTF-8, the old file kept
+// once as "*.cp1251.bak". The file is made and kept mode 0600: it holds passwords.
+// An empty section name means "NONAMED" everywhere. Not thread-safe.
 class TFastIniFile {
 public:
     // Loads the file at once unless `deferLoad`. A missing file is created empty.
@@ -36,6 +38,8 @@ public:
     // point leaves the old file intact. False on failure; the content and Modified stay.
     // A process killed while saving leaves its temporary file; the next save removes it.
     bool Save();
+    // errno of the last failed Save, 0 after a successful one.
+    int LastSaveError() const { return SaveError; }
 
     const std::string& GetFileName() const { return FileName; }
     bool IsModified() const { return Modified; }
@@ -88,6 +92,7 @@ private:
     std::string FileName;
     std::vector<std::unique_ptr<TIniSection>> Sections;
     bool Modified = false;
+    int SaveError = 0;
 };
 
 } // namespace velt

@@ -64,7 +64,8 @@ TEST_F(LabelReportList, SaveAndLoadKeepEntriesInOrder) {
     LABEL_REPORT_LIST list;
     list.Set(b, "Label70x40");
     list.Set(a, "");
-    list.Save(PathOf("Reports.ini"));
+    int error = 0;
+    EXPECT_TRUE(list.Save(PathOf("Reports.ini"), error));
     EXPECT_EQ(ReadIni(), QByteArray("[REP0]\r\nFN=" + QByteArray::fromStdString(b) +
                                     "\r\nPRN=Label70x40\r\n[REP1]\r\nFN=" +
                                     QByteArray::fromStdString(a) + "\r\nPRN=\r\n"));
@@ -104,7 +105,8 @@ TEST_F(LabelReportList, MissingTemplateIsSkippedAndDroppedAtTheNextSave) {
     EXPECT_EQ(list.At(0)->PRN, "P");
     EXPECT_EQ(list.At(1)->FN, c);
 
-    list.Save(PathOf("Reports.ini"));
+    int error = 0;
+    EXPECT_TRUE(list.Save(PathOf("Reports.ini"), error));
     const QByteArray saved = ReadIni();
     EXPECT_FALSE(saved.contains("Gone.fr3"));
     EXPECT_FALSE(saved.contains("REP2"));
@@ -114,7 +116,8 @@ TEST_F(LabelReportList, MissingTemplateIsSkippedAndDroppedAtTheNextSave) {
 TEST_F(LabelReportList, EmptyListEmptiesTheFile) {
     const std::string a = Touch("A.fr3");
     WriteIni(QByteArray("[REP0]\nFN=") + a.c_str() + "\n");
-    LABEL_REPORT_LIST().Save(PathOf("Reports.ini"));
+    int error = 0;
+    EXPECT_TRUE(LABEL_REPORT_LIST().Save(PathOf("Reports.ini"), error));
     EXPECT_TRUE(ReadIni().isEmpty());
     LABEL_REPORT_LIST list;
     list.Load(PathOf("Reports.ini"));
@@ -140,10 +143,15 @@ TEST_F(LabelReportList, ProcessKilledWhileSavingLeavesTheOldOrTheNewList) {
             lists[1].Set(Touch(QString("Этикетка %1.fr3").arg(119 - i)), "B");
     }
     const std::string target = PathOf("Reports.ini");
-    lists[0].Save(target);
+    int error = 0;
+    ASSERT_TRUE(lists[0].Save(target, error));
 
     const KillRounds rounds = KillWhileSaving(
-        target, 60, [&](int n) { lists[n % 2].Save(target); },
+        target, 60,
+        [&](int n) {
+            int failed = 0;
+            lists[n % 2].Save(target, failed);
+        },
         [&] {
             LABEL_REPORT_LIST loaded;
             loaded.Load(target);
@@ -153,7 +161,7 @@ TEST_F(LabelReportList, ProcessKilledWhileSavingLeavesTheOldOrTheNewList) {
         });
     EXPECT_GT(rounds.MidSave, 0);
     EXPECT_LE(rounds.MostLeftovers, 1);
-    lists[1].Save(target);
+    EXPECT_TRUE(lists[1].Save(target, error));
     EXPECT_TRUE(QDir(Dir.path()).entryList({"*.tmp"}, QDir::Files).isEmpty());
 }
 

@@ -44,9 +44,10 @@ int ExitCode(pid_t pid) {
 
 } // namespace
 
-bool MakeTestCert(const std::string& dir, const std::string& name) {
-    const std::string command =
-        std::string(MAKE_TEST_CERT_PATH) + " '" + dir + "' '" + name + "' >/dev/null 2>&1";
+bool MakeTestCert(const std::string& dir, const std::string& name, int days) {
+    const std::string validity = days > 0 ? " --days " + std::to_string(days) : std::string();
+    const std::string command = std::string(MAKE_TEST_CERT_PATH) + validity + " '" + dir + "' '" +
+                                name + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 

@@ -10,8 +10,9 @@
 namespace velt::test {
 
 // A self-signed certificate for 127.0.0.1 made by scripts/make-test-cert:
-// dir/name.crt (also the CA file a client trusts) and dir/name.key.
-bool MakeTestCert(const std::string& dir, const std::string& name);
+// dir/name.crt (also the CA file a client trusts) and dir/name.key, valid for `days`
+// (0: the script's default).
+bool MakeTestCert(const std::string& dir, const std::string& name, int days = 0);
 
 // Runs prodserver with the arguments and returns its exit code (-1 when it did not run);
 // its output is dropped.

@@ -108,12 +108,11 @@ TEST_F(IniTest, TypedReads) {
 }
 
 TEST_F(IniTest, NamesFoldOnlyAsciiLetters) {
-    // "\xE0" and "\xC0" are the lower and upper Cyrillic "a" in Windows-1251.
-    WriteWholeFile(Path, "[abc]\nKey=1\n[\xE0]\nKey=2\n");
+    WriteWholeFile(Path, "[abc]\nKey=1\n[а]\nKey=2\n");
     const TFastIniFile ini(Path);
     EXPECT_EQ(ini.ReadInteger("ABC", "KEY", 0), 1);
-    EXPECT_EQ(ini.ReadInteger("\xE0", "key", 0), 2);
-    EXPECT_FALSE(ini.SectionExists("\xC0"));
+    EXPECT_EQ(ini.ReadInteger("а", "key", 0), 2);
+    EXPECT_FALSE(ini.SectionExists("А"));
     EXPECT_FALSE(ini.SectionExists(" abc"));
 }
 

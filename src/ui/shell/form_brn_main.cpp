@@ -4,6 +4,7 @@
 #include "link/brn_thread.h"
 #include "link/process_state.h"
 #include "storage/app_folders.h"
+#include "storage/legacy_com_port.h"
 #include "ui/common/form_placement.h"
 #include "ui/common/pictures.h"
 #include "ui/common/server_request.h"
@@ -11,6 +12,7 @@
 #include "ui/common/ui_job_queue.h"
 #include "ui/dialogs/form_about.h"
 #include "ui/dialogs/form_setup.h"
+#include "ui/dialogs/save_failure_box.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/database_tab.h"
 #include "ui/tabs/fault_texts.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -104,6 +107,9 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
 
     FormCreate();
     Timer1->start();
+    if (SetupBool("SelfCheckAtStart", false)) {
+        QTimer::singleShot(0, this, [this] { findChild<QAction*>("mSelfCheck")->trigger(); });
+    }
 }
 
 TFormBrnMain::~TFormBrnMain() {
@@ -124,6 +130,12 @@ void TFormBrnMain::FormCreate() {
     DebugFlag() = SetupBool("Debug", DebugFlag().load());
     EditGsmMin->setText(QString::number(SetupInt("GsmMin", 1)));
     EditGsmMax->setText(QString::number(SetupInt("GsmMax", 32)));
+    if (SettingsIni() && AdoptLegacyComPort(*SettingsIni())) {
+        auto* notice =
+            new QLabel(QStringLiteral("Порт из старых настроек: выбран первый адаптер USB"));
+        notice->setObjectName("LabelPortNotice");
+        statusBar()->addPermanentWidget(notice);
+    }
     StartLink();
     Image1->setPixmap(Image2->pixmap());
     VerdictPanel->LoadFaultTexts();
@@ -150,13 +162,19 @@ void TFormBrnMain::FormClose() {
     Timer1->stop();
     ClosingFlag() = true;
     StopLink();
-    PrintableLabels.Save(PrintableLabelsFileName());
     SaveFormPlacement(*this);
     WriteIniInt(SetupSection, "PanelDebugWidth", PanelDebugWidth);
     TabSheetDataBase->SaveSettings();
     WriteColumnWidths(ListViewDA);
     WriteColumnWidths(ListViewMA);
     SkinManager.SaveSkin();
+    SaveAtClose(
+        this,
+        {{QStringLiteral("отметки этикеток"), QString::fromStdString(PrintableLabelsFileName()),
+          [](int& error) { return PrintableLabels.Save(PrintableLabelsFileName(), error); }},
+         {QStringLiteral("настройки"),
+          SettingsIni() ? QString::fromStdString(SettingsIni()->GetFileName()) : QString(),
+          [](int& error) { return SaveSettings(error); }}});
     CloseSettings();
 }
 

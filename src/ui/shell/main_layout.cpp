@@ -1,5 +1,7 @@
 // The window's frame: menus, status bar, header, debug panel and progress panel.
+#include "link/brn_thread.h"
 #include "ui/common/pictures.h"
+#include "ui/dialogs/form_self_check.h"
 #include "ui/shell/form_brn_main.h"
 
 #include <QAction>
@@ -54,6 +56,10 @@ void TFormBrnMain::BuildMenus() {
     file->addSeparator()->setObjectName("N4");
     mGetSerNum = AddItem(file, "mGetSerNum", QStringLiteral("Получить новый серийный номер ..."),
                          Qt::Key_F11);
+    QAction* selfCheck = AddItem(file, "mSelfCheck", QStringLiteral("Проверка стенда"));
+    connect(selfCheck, &QAction::triggered, this, [this] {
+        ShowSelfCheck(this, OnlineSince != 0, LinkThread && LinkThread->State >= StateWaitingBoard);
+    });
     file->addSeparator()->setObjectName("N1");
     mExit = AddItem(file, "mExit", QStringLiteral("Выход"));
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "selfcheck/self_check_runner.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace velt {
+
+// "Проверка стенда": one line per item, green, amber or red, with the reason and what to do.
+// The probes run on the runner's thread; the window stays usable meanwhile.
+class TFormSelfCheck : public QDialog {
+    Q_OBJECT
+public:
+    TFormSelfCheck(SelfCheckInput input, QWidget* owner);
+    ~TFormSelfCheck() override;
+
+    // Clears the list and checks again.
+    void Recheck();
+    bool IsFinished() const { return Finished; }
+    const std::vector<CheckLine>& Lines() const { return Results; }
+
+    QLabel* LabelState = nullptr;
+    QTreeWidget* ListSelfCheck = nullptr;
+    QPushButton* ButtonRecheck = nullptr;
+    QPushButton* ButtonClose = nullptr;
+
+signals:
+    void CheckFinished();
+
+private:
+    void AddLine(const CheckLine& line);
+    void Finish();
+
+    SelfCheckInput Input;
+    SelfCheckRunner Runner;
+    std::vector<CheckLine> Results;
+    bool Finished = false;
+};
+
+// Opens the self-check beside the window (one at a time) and starts it; the window's link
+// is online (a board answers) or at least open.
+TFormSelfCheck* ShowSelfCheck(QWidget* owner, bool linkOnline, bool linkOpen);
+
+} // namespace velt

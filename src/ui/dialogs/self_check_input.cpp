@@ -1,0 +1,37 @@
+#include "ui/dialogs/self_check_input.h"
+
+#include "labels/label_report_list.h"
+#include "storage/app_folders.h"
+#include "ui/common/server_request.h"
+#include "ui/common/settings_access.h"
+
+#include <algorithm>
+
+namespace velt {
+
+SelfCheckInput ReadSelfCheckInput(bool linkOnline, bool linkOpen) {
+    SelfCheckInput input;
+    input.Link.Online = linkOnline;
+    input.Link.Open = linkOpen;
+    input.Link.TcpHost = SetupText("TcpAdr", QStringLiteral("192.168.1.200")).toStdString();
+    input.Link.TcpPort = static_cast<uint16_t>(SetupInt("TcpPort", 4001));
+    input.Link.UseTcp =
+        SetupBool("UseTcp", false) && !input.Link.TcpHost.empty() && input.Link.TcpPort != 0;
+    input.Link.Device = SetupText("ComDevice", QString()).toStdString();
+
+    // A template without its own printer prints on the default label printer, and
+    // without that on the system's default queue.
+    const std::string labelPrinter = SetupText("Printer", QString()).toStdString();
+    for (int i = 0; i < PrintableLabels.Count(); ++i) {
+        const std::string& own = PrintableLabels.At(i)->PRN;
+        const std::string printer = own.empty() ? labelPrinter : own;
+        if (std::find(input.Printers.begin(), input.Printers.end(), printer) ==
+            input.Printers.end())
+            input.Printers.push_back(printer);
+    }
+    input.Server = ReadServerConfig();
+    input.DataFolder = DataFolder();
+    return input;
+}
+
+} // namespace velt
