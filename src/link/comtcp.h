@@ -55,8 +55,6 @@ public:
         ResultPartial = 3,
     };
 
-    // What the settings dialog shows for an empty device name.
-    static constexpr const char* DefaultSerialDevice = "/dev/ttyUSB0";
     static constexpr uint16_t DefaultTcpPort = 4001;
     static constexpr size_t MaxHostAddress = 79;
 

@@ -117,6 +117,23 @@ TEST_F(SettingsDialog, UntouchedCloseWritesTheCloseKeysButNoConnectionKey) {
     }
 }
 
+// No device named means the link's automatic adapter choice: the dialog shows none
+// chosen and an untouched close keeps it that way.
+TEST(SettingsDialogAutomaticDevice, NoDeviceNamedStaysUnnamed) {
+    TempDataFolder folder("[SETUP]\nUseTcp=0\n");
+    OpenSettings("VeltMaster.ini");
+    TSkinManager skins;
+    {
+        TFormSetup dialog(skins);
+        dialog.show();
+        EXPECT_EQ(dialog.ListBoxCom->currentItem(), nullptr);
+        EXPECT_TRUE(dialog.EditComDevice->text().isEmpty());
+        dialog.ButtonClose->click();
+    }
+    EXPECT_FALSE(OnDisk(folder, "SETUP", "ComDevice"));
+    CloseSettings();
+}
+
 // Each connection control stores its setting the moment it changes or is left, and the
 // file is saved at once.
 struct ConnectionCase {

@@ -2,7 +2,6 @@
 // The pages themselves are laid out in form_setup_layout.cpp.
 #include "ui/dialogs/form_setup.h"
 
-#include "link/comtcp.h"
 #include "link/process_state.h"
 #include "records/server_config.h"
 #include "storage/app_folders.h"
@@ -37,8 +36,9 @@ const QString DefaultTcpAddress = QStringLiteral("192.168.1.200");
 constexpr int DefaultTcpPort = 4001;
 constexpr int DefaultTimeOut = 200;
 
+// Empty when the settings name no device: the link then takes the first USB adapter.
 QString StoredDevice() {
-    return SetupText("ComDevice", QString::fromLatin1(COMTCP::DefaultSerialDevice));
+    return SetupText("ComDevice", QString());
 }
 
 // The number a device path ends with (/dev/ttyUSB3 gives 3); -1 when it ends otherwise.
@@ -150,6 +150,11 @@ void TFormSetup::FillPorts() {
 }
 
 void TFormSetup::SelectDevice(const QString& device) {
+    if (device.isEmpty()) {
+        ListBoxCom->setCurrentItem(nullptr);
+        EditComDevice->clear();
+        return;
+    }
     const QList<QListWidgetItem*> found = ListBoxCom->findItems(device, Qt::MatchExactly);
     QListWidgetItem* item = found.isEmpty() ? nullptr : found.first();
     if (!item) {
