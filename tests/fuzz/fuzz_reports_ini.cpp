@@ -69,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     }
 
-    loaded.Save(path);
+    int saveError = 0;
+    if (!loaded.Save(path, saveError))
+        std::abort();
     if (SectionsIn(path) != loaded.Count())
         std::abort();
     LABEL_REPORT_LIST again;
