@@ -1,12 +1,15 @@
 #pragma once
 
+#include "journal/journal.h"
 #include "selfcheck/self_check.h"
 
 #include <vector>
 
 namespace velt {
 
-// The one place a finished self-check is handed to the verdict journal.
-void JournalSelfCheck(const std::vector<CheckLine>& lines);
+// Journals a finished self-check, one entry per line; an amber line counts as passed,
+// with its remark kept in the detail. False when the journal refused a line.
+bool JournalSelfCheck(Journal& journal, const std::vector<CheckLine>& lines,
+                      const LocalDateTime& at);
 
 } // namespace velt

@@ -1,3 +1,4 @@
+#include "selfcheck/self_check_journal.h"
 #include "selfcheck/self_check_rules.h"
 #include "selfcheck/self_check_runner.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -210,6 +212,46 @@ TEST(SelfCheckRules, Thresholds) {
     EXPECT_EQ(JudgeLink(link).Level, CheckLevel::Green);
     EXPECT_EQ(JudgeJournal(0).Level, CheckLevel::Green);
     EXPECT_EQ(JudgeJournal(3).Level, CheckLevel::Amber);
+}
+
+// The journal's waiting verdicts are one line of the check, and the finished check is
+// journaled line by line: amber passes with its remark, red fails.
+TEST(SelfCheckJournal, WaitingVerdictsAreCheckedAndTheResultIsJournaled) {
+    TempFolder data;
+    Journal journal;
+    ASSERT_TRUE(journal.Open(data.File("Journal.sqlite"))) << journal.LastError();
+    VerdictEntry verdict;
+    verdict.Serial = "83700001";
+    ASSERT_NE(journal.AddVerdict(verdict), 0);
+    ASSERT_NE(journal.AddVerdict(verdict), 0);
+
+    SelfCheckInput input;
+    input.Link.Device = "/dev/null";
+    input.Server.Url = "https://127.0.0.1:" + std::to_string(test::UnusedPort());
+    input.Server.ConnectTimeoutMs = 500;
+    input.Server.TotalTimeoutMs = 1000;
+    input.DataFolder = data.Path();
+    input.JournalWaiting = [&journal] { return journal.UnsentCount(); };
+    std::vector<CheckLine> lines;
+    std::atomic<bool> stop{false};
+    RunSelfCheck(
+        input, [&](const CheckLine& line) { lines.push_back(line); }, stop);
+    const auto waiting = std::find_if(lines.begin(), lines.end(),
+                                      [](const CheckLine& l) { return l.Item == "Журнал"; });
+    ASSERT_NE(waiting, lines.end());
+    EXPECT_EQ(waiting->Level, CheckLevel::Amber);
+    EXPECT_EQ(waiting->Reason, "2 записей ждут отправки");
+
+    const LocalDateTime at{2026, 12, 13, 8, 0, 0, 0, 0};
+    ASSERT_TRUE(JournalSelfCheck(journal, lines, at));
+    const std::vector<SelfCheckEntry> stored = journal.SelfChecks();
+    ASSERT_EQ(stored.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].Item);
+        EXPECT_EQ(stored[i].Name, lines[i].Item);
+        EXPECT_EQ(stored[i].Passed, lines[i].Level != CheckLevel::Red);
+        EXPECT_EQ(stored[i].Detail.rfind(lines[i].Reason, 0), 0u) << stored[i].Detail;
+    }
 }
 
 TEST(SelfCheckRunnerStop, AStalledServerDoesNotHoldTheRunnerUp) {

@@ -1,5 +1,6 @@
 #include "ui/dialogs/form_self_check.h"
 
+#include "platform/clock.h"
 #include "selfcheck/self_check_journal.h"
 #include "ui/dialogs/self_check_input.h"
 
@@ -49,8 +50,8 @@ QIcon LevelIcon(CheckLevel level) {
 
 } // namespace
 
-TFormSelfCheck::TFormSelfCheck(SelfCheckInput input, QWidget* owner)
-    : QDialog(owner), Input(std::move(input)) {
+TFormSelfCheck::TFormSelfCheck(SelfCheckInput input, Journal* journal, QWidget* owner)
+    : QDialog(owner), Input(std::move(input)), JournalStore(journal) {
     setObjectName("FormSelfCheck");
     setWindowTitle(QStringLiteral("Проверка стенда"));
     resize(940, 380);
@@ -129,14 +130,16 @@ void TFormSelfCheck::Finish() {
                         : worst == CheckLevel::Amber
                             ? QStringLiteral("Стенд работает, есть замечания")
                             : QStringLiteral("Стенд не готов: есть неисправности"));
-    JournalSelfCheck(Results);
+    if (JournalStore != nullptr)
+        JournalSelfCheck(*JournalStore, Results, LocalNow());
     emit CheckFinished();
 }
 
-TFormSelfCheck* ShowSelfCheck(QWidget* owner, bool linkOnline, bool linkOpen) {
+TFormSelfCheck* ShowSelfCheck(QWidget* owner, bool linkOnline, bool linkOpen, Journal* journal) {
     auto* form = owner->findChild<TFormSelfCheck*>(QString(), Qt::FindDirectChildrenOnly);
     if (form == nullptr) {
-        form = new TFormSelfCheck(ReadSelfCheckInput(linkOnline, linkOpen), owner);
+        form =
+            new TFormSelfCheck(ReadSelfCheckInput(linkOnline, linkOpen, journal), journal, owner);
         form->setAttribute(Qt::WA_DeleteOnClose);
     }
     form->show();

@@ -12,12 +12,15 @@ class QTreeWidget;
 
 namespace velt {
 
+class Journal;
+
 // "Проверка стенда": one line per item, green, amber or red, with the reason and what to do.
 // The probes run on the runner's thread; the window stays usable meanwhile.
 class TFormSelfCheck : public QDialog {
     Q_OBJECT
 public:
-    TFormSelfCheck(SelfCheckInput input, QWidget* owner);
+    // A finished check is journaled when `journal` is given.
+    TFormSelfCheck(SelfCheckInput input, Journal* journal, QWidget* owner);
     ~TFormSelfCheck() override;
 
     // Clears the list and checks again.
@@ -38,13 +41,14 @@ private:
     void Finish();
 
     SelfCheckInput Input;
+    Journal* JournalStore;
     SelfCheckRunner Runner;
     std::vector<CheckLine> Results;
     bool Finished = false;
 };
 
 // Opens the self-check beside the window (one at a time) and starts it; the window's link
-// is online (a board answers) or at least open.
-TFormSelfCheck* ShowSelfCheck(QWidget* owner, bool linkOnline, bool linkOpen);
+// is online (a board answers) or at least open. `journal` may be null.
+TFormSelfCheck* ShowSelfCheck(QWidget* owner, bool linkOnline, bool linkOpen, Journal* journal);
 
 } // namespace velt

@@ -1,5 +1,6 @@
 #include "ui/dialogs/self_check_input.h"
 
+#include "journal/journal.h"
 #include "labels/label_report_list.h"
 #include "storage/app_folders.h"
 #include "ui/common/server_request.h"
@@ -9,7 +10,7 @@
 
 namespace velt {
 
-SelfCheckInput ReadSelfCheckInput(bool linkOnline, bool linkOpen) {
+SelfCheckInput ReadSelfCheckInput(bool linkOnline, bool linkOpen, Journal* journal) {
     SelfCheckInput input;
     input.Link.Online = linkOnline;
     input.Link.Open = linkOpen;
@@ -31,6 +32,11 @@ SelfCheckInput ReadSelfCheckInput(bool linkOnline, bool linkOpen) {
     }
     input.Server = ReadServerConfig();
     input.DataFolder = DataFolder();
+    if (journal != nullptr) {
+        // Counted now, on the UI thread: the journal may be gone before the runner asks.
+        const int waiting = journal->UnsentCount();
+        input.JournalWaiting = [waiting] { return waiting; };
+    }
     return input;
 }
 

@@ -4,7 +4,10 @@
 
 namespace velt {
 
-// What the self-check looks at, from the settings and the marked labels.
-SelfCheckInput ReadSelfCheckInput(bool linkOnline, bool linkOpen);
+class Journal;
+
+// What the self-check looks at, from the settings, the marked labels and, when given, the
+// journal's verdicts waiting to be sent.
+SelfCheckInput ReadSelfCheckInput(bool linkOnline, bool linkOpen, Journal* journal);
 
 } // namespace velt

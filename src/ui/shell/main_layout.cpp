@@ -58,7 +58,8 @@ void TFormBrnMain::BuildMenus() {
                          Qt::Key_F11);
     QAction* selfCheck = AddItem(file, "mSelfCheck", QStringLiteral("Проверка стенда"));
     connect(selfCheck, &QAction::triggered, this, [this] {
-        ShowSelfCheck(this, OnlineSince != 0, LinkThread && LinkThread->State >= StateWaitingBoard);
+        ShowSelfCheck(this, OnlineSince != 0, LinkThread && LinkThread->State >= StateWaitingBoard,
+                      nullptr);
     });
     file->addSeparator()->setObjectName("N1");
     mExit = AddItem(file, "mExit", QStringLiteral("Выход"));
