@@ -63,17 +63,25 @@ private:
     std::ofstream Out;
 };
 
+// The reply announces a body that never comes: the connection drops before the client
+// has an answer.
+void DropReply(httplib::Response& response) {
+    response.body.clear(); // a body would be sent in place of the provider
+    response.set_content_provider(100, "text/plain",
+                                  [](size_t, size_t, httplib::DataSink&) { return false; });
+}
+
 bool AnswerWithFault(ServerFault fault, StopSignal& stop, httplib::Response& response) {
     switch (fault) {
     case ServerFault::None:
+    case ServerFault::CommitThenReset:
         return false;
     case ServerFault::Stall:
         stop.WaitFor(std::chrono::seconds(600));
         response.status = 500;
         return true;
     case ServerFault::Reset:
-        response.set_content_provider(100, "text/plain",
-                                      [](size_t, size_t, httplib::DataSink&) { return false; });
+        DropReply(response);
         return true;
     case ServerFault::Garbage:
         response.set_content(std::string("\xff\xfe\x00\x01garbage\x80\x1b\r\n\x9f", 15),
@@ -126,6 +134,8 @@ int Run(const ServerOptions& options) {
         if (!answer.Location.empty())
             response.set_redirect(answer.Location, answer.Status);
         response.set_content(answer.Body, "text/plain; charset=utf-8");
+        if (options.Fault == ServerFault::CommitThenReset)
+            DropReply(response);
     };
     server.Get(".*", handler);
     server.Post(".*", handler);

@@ -1,49 +1,17 @@
 #include "production_db.h"
 
+#include "journal/sqlite_statement.h"
+
 namespace velt {
-namespace {
 
-// Finalizes a prepared statement however the function leaves.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &Stmt, nullptr); }
-    ~Statement() { sqlite3_finalize(Stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool Ok() const { return Stmt != nullptr; }
-    void Bind(int index, const std::string& text) {
-        sqlite3_bind_text(Stmt, index, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
-    }
-    void Bind(int index, int64_t value) { sqlite3_bind_int64(Stmt, index, value); }
-    int Step() { return sqlite3_step(Stmt); }
-    int64_t Int(int column) { return sqlite3_column_int64(Stmt, column); }
-    bool IsNull(int column) { return sqlite3_column_type(Stmt, column) == SQLITE_NULL; }
-    std::string Text(int column) {
-        const auto* text = sqlite3_column_text(Stmt, column);
-        return text != nullptr ? std::string(reinterpret_cast<const char*>(text),
-                                             sqlite3_column_bytes(Stmt, column))
-                               : std::string();
-    }
-
-private:
-    sqlite3_stmt* Stmt = nullptr;
-};
-
-} // namespace
+using Statement = SqliteStatement;
 
 ProductionDb::~ProductionDb() {
     sqlite3_close(Db);
 }
 
 bool ProductionDb::Exec(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(Db, sql, nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    Error = message != nullptr ? message : sqlite3_errmsg(Db);
-    sqlite3_free(message);
-    return false;
+    return SqliteExec(Db, sql, Error);
 }
 
 bool ProductionDb::Open(const std::string& fileName) {

@@ -22,10 +22,12 @@ bool ParseWholeInteger(const std::string& text, int64_t& value) {
 
 OptionsResult ParseServerOptions(int argc, const char* const* argv, ServerOptions& options,
                                  std::string& error) {
-    static const std::map<std::string, ServerFault> faults = {{"stall", ServerFault::Stall},
-                                                              {"reset", ServerFault::Reset},
-                                                              {"garbage", ServerFault::Garbage},
-                                                              {"empty", ServerFault::Empty}};
+    static const std::map<std::string, ServerFault> faults = {
+        {"stall", ServerFault::Stall},
+        {"reset", ServerFault::Reset},
+        {"garbage", ServerFault::Garbage},
+        {"empty", ServerFault::Empty},
+        {"commit-then-reset", ServerFault::CommitThenReset}};
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name == "--help" || name == "-h")

@@ -8,10 +8,11 @@ namespace velt {
 // How prodserver misbehaves on purpose, to try the client's error handling.
 enum class ServerFault {
     None,
-    Stall,   // answer nothing until the client gives up
-    Reset,   // drop the connection in the middle of the reply
-    Garbage, // 200 with a body of binary junk
-    Empty,   // 200 with an empty body
+    Stall,           // answer nothing until the client gives up
+    Reset,           // drop the connection in the middle of the reply
+    Garbage,         // 200 with a body of binary junk
+    Empty,           // 200 with an empty body
+    CommitThenReset, // do what was asked, then drop the connection before the reply
 };
 
 struct ServerOptions {
@@ -34,7 +35,8 @@ inline constexpr const char* ServerUsage =
     "usage: prodserver --port P --cert FILE --key FILE --db FILE\n"
     "                  [--serials FIRST-LAST] [--stands FIRST-LAST]\n"
     "                  [--user U --password W] [--redirect-from PATH]\n"
-    "                  [--trace FILE] [--fault stall|reset|garbage|empty]\n"
+    "                  [--trace FILE]\n"
+    "                  [--fault stall|reset|garbage|empty|commit-then-reset]\n"
     "\n"
     "The production server for the bench: HTTPS on 127.0.0.1, basic authentication,\n"
     "POST /production/numbers.php with cmd=get|addlog|getlog. Serial numbers and the\n"
@@ -48,7 +50,8 @@ inline constexpr const char* ServerUsage =
     "  --user U --password W  basic authentication; default the bench's account\n"
     "  --redirect-from PATH   answer PATH with 302 to /production/numbers.php\n"
     "  --trace FILE           append \"METHOD PATH BODY\" of every request to FILE\n"
-    "  --fault MODE           misbehave: stall, reset, garbage or empty\n"
+    "  --fault MODE           misbehave: stall, reset, garbage, empty, or commit-then-reset\n"
+    "                         (records the request, then drops the connection unanswered)\n"
     "\n"
     "Prints \"prodserver: https://127.0.0.1:PORT\" once it listens; stops on SIGINT or\n"
     "SIGTERM.\n";

@@ -55,7 +55,7 @@ Clock& ActiveClock() {
 
 void InstallClock(Clock* clock) { Installed.store(clock, std::memory_order_release); }
 
-LocalDateTime AddMilliseconds(const LocalDateTime& t, int64_t ms) {
+int64_t CalendarMilliseconds(const LocalDateTime& t) {
     // timegm/gmtime_r do the calendar arithmetic without any time-zone shift.
     tm fields{};
     fields.tm_year = t.Year - 1900;
@@ -64,7 +64,11 @@ LocalDateTime AddMilliseconds(const LocalDateTime& t, int64_t ms) {
     fields.tm_hour = t.Hour;
     fields.tm_min = t.Minute;
     fields.tm_sec = t.Second;
-    int64_t total = static_cast<int64_t>(timegm(&fields)) * 1000 + t.Millisecond + ms;
+    return static_cast<int64_t>(timegm(&fields)) * 1000 + t.Millisecond;
+}
+
+LocalDateTime AddMilliseconds(const LocalDateTime& t, int64_t ms) {
+    int64_t total = CalendarMilliseconds(t) + ms;
     int64_t seconds = total / 1000;
     int64_t millis = total % 1000;
     if (millis < 0) {

@@ -79,5 +79,8 @@ private:
 
 // Adds milliseconds to a calendar moment (proleptic Gregorian calendar, no time zone).
 LocalDateTime AddMilliseconds(const LocalDateTime& t, int64_t ms);
+// Milliseconds of a calendar moment since 1 January 1970 in the same calendar, so that
+// two moments can be subtracted.
+int64_t CalendarMilliseconds(const LocalDateTime& t);
 
 }  // namespace velt

@@ -20,6 +20,7 @@ struct Collected {
     std::string StatusLine;
     std::string Body;
     bool TooLarge = false;
+    bool Sent = false;
 };
 
 // Exceptions must not cross libcurl's C frames: a failed allocation aborts the transfer.
@@ -52,6 +53,14 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) try {
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto* abort = static_cast<const std::atomic<bool>*>(user);
     return abort->load() ? 1 : 0;
+}
+
+// Sees the request's own bytes leave (not the TLS handshake's), so that a failure after
+// them is known to leave the outcome open.
+int OnDebug(CURL*, curl_infotype type, char*, size_t, void* user) {
+    if (type == CURLINFO_HEADER_OUT || type == CURLINFO_DATA_OUT)
+        static_cast<Collected*>(user)->Sent = true;
+    return 0;
 }
 
 std::string Summary(CURLcode code, bool tooLarge) {
@@ -178,6 +187,9 @@ HttpReply PostForm(const ServerConfig& config, const std::string& path, const Fo
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &collected);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collected);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, OnDebug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &collected);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L); // only for OnDebug; nothing is printed
     if (config.Abort) {
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, config.Abort.get());
@@ -185,6 +197,7 @@ HttpReply PostForm(const ServerConfig& config, const std::string& path, const Fo
     }
 
     const CURLcode result = curl_easy_perform(curl);
+    reply.Sent = collected.Sent;
     if (result == CURLE_OK) {
         long code = -1;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);

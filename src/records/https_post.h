@@ -15,6 +15,9 @@ struct HttpReply {
     std::string Body;
     std::string Error; // why the exchange failed (Code is then -1); empty otherwise
     bool Aborted = false; // ended by the config's abort flag
+    // Some of the request itself reached the server: when no status came back, the
+    // server may still have acted on it.
+    bool Sent = false;
 };
 
 inline constexpr const char* RequestAbortedText = "Запрос прерван";

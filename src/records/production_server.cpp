@@ -17,12 +17,14 @@ bool Succeeded(const SERVER_SER_NUM& reply) {
 std::vector<std::string> ProductionServer::Post(SERVER_SER_NUM& reply, const FormFields& fields,
                                                 bool boxWithStatusLine) {
     LastErrorBox.clear();
+    LastFailure.clear();
     HttpReply http = PostForm(Config, ScriptPath, fields);
     reply.Code = static_cast<int32_t>(http.Code);
+    LastSent = http.Sent;
     if (!http.Error.empty() || http.Code >= 400) {
-        const std::string& message = http.Error.empty() ? http.StatusLine : http.Error;
-        LastErrorBox =
-            boxWithStatusLine ? ErrorBoxText(message, http.StatusLine) : ErrorBoxText(message);
+        LastFailure = http.Error.empty() ? http.StatusLine : http.Error;
+        LastErrorBox = boxWithStatusLine ? ErrorBoxText(LastFailure, http.StatusLine)
+                                         : ErrorBoxText(LastFailure);
     }
     std::vector<std::string> lines = SplitReplyLines(http.Body);
     if (!lines.empty())

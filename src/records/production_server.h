@@ -29,6 +29,10 @@ public:
     // The message box to show at once for the last request: set when it failed on the
     // way or with an error status, empty otherwise.
     const std::string& ErrorBox() const { return LastErrorBox; }
+    // Why the last request failed on the way or its status line; empty after a success.
+    const std::string& FailureMessage() const { return LastFailure; }
+    // Whether some of the last request reached the server (see HttpReply::Sent).
+    bool RequestSent() const { return LastSent; }
 
 private:
     // Posts the form, fills the reply and the error box; returns the body's lines.
@@ -37,6 +41,8 @@ private:
 
     ServerConfig Config;
     std::string LastErrorBox;
+    std::string LastFailure;
+    bool LastSent = false;
 };
 
 } // namespace velt

@@ -2,6 +2,8 @@
 
 #include "storage/int_of_text.h"
 
+#include <cstdio>
+
 namespace velt {
 
 std::vector<std::string> SplitReplyLines(const std::string& body) {
@@ -45,6 +47,20 @@ ServerLogLine ParseServerLogLine(const std::string& line) {
     out.Name = fields[3];
     out.Code = std::min<int>(IntOfText(fields[2]), 1);
     return out;
+}
+
+std::optional<LocalDateTime> ServerLogStamp(const ServerLogLine& line) {
+    LocalDateTime t;
+    char tail = 0;
+    if (std::sscanf(line.Date.c_str(), "%2d.%2d.%4d%c", &t.Day, &t.Month, &t.Year, &tail) != 3)
+        return std::nullopt;
+    const int fields =
+        std::sscanf(line.Time.c_str(), "%2d:%2d:%2d%c", &t.Hour, &t.Minute, &t.Second, &tail);
+    if (fields != 2 && fields != 3)
+        return std::nullopt;
+    if (t.Month < 1 || t.Month > 12 || t.Day < 1 || t.Day > 31 || t.Hour > 23 || t.Minute > 59)
+        return std::nullopt;
+    return AddMilliseconds(t, 0);
 }
 
 std::vector<std::string> LogCsvHeader() {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/clock.h"
 
 namespace velt {
 
@@ -31,6 +34,10 @@ struct ServerLogLine {
 };
 
 ServerLogLine ParseServerLogLine(const std::string& line);
+
+// The moment of a log line: "dd.mm.yyyy" and "hh:mm" or "hh:mm:ss" as the server writes
+// them; nothing when they cannot be read.
+std::optional<LocalDateTime> ServerLogStamp(const ServerLogLine& line);
 
 // The CSV export of a log: a header, then one row per line numbered from 1.
 std::vector<std::string> LogCsvHeader();

@@ -7,6 +7,7 @@
 #include "records/production_server.h"
 #include "records/server_log.h"
 #include "records/server_texts.h"
+#include "records/verdict_outcome.h"
 #include "records/verdict_taken.h"
 
 namespace velt {
@@ -193,6 +194,7 @@ TEST_F(ProductionServerTest, NoServerGivesMinusOne) {
     EXPECT_EQ(client.ErrorBox().rfind("Ошибка:\n\"Нет связи с сервером", 0), 0u)
         << client.ErrorBox();
     EXPECT_EQ(client.ErrorBox().find("secret"), std::string::npos);
+    EXPECT_FALSE(client.RequestSent());
 }
 
 // Every request against each fault: it ends within its time-out, and only a reply that
@@ -237,6 +239,11 @@ TEST_F(ProductionServerTest, FaultyServerRepliesAreHandled) {
             EXPECT_EQ(StatusText(reply), c.Code == 200 ? "" : "Ошибка -1");
             EXPECT_EQ(client.ErrorBox().rfind(c.Box, 0), 0u) << client.ErrorBox();
             EXPECT_EQ(client.ErrorBox().empty(), c.Code == 200);
+            // The server had the whole request: a missing reply leaves it open. (A stall's
+            // short time-out may run out in the handshake on a loaded machine.)
+            if (std::string(c.Fault) != "stall") {
+                EXPECT_TRUE(client.RequestSent());
+            }
         }
         ASSERT_TRUE(Server.Stop());
     }
@@ -256,9 +263,28 @@ TEST_F(ProductionServerTest, AbortFlagEndsAStalledRequestAtOnce) {
     EXPECT_EQ(reply.Error, RequestAbortedText);
 }
 
+// The server records the verdict and drops the connection unanswered: the client cannot
+// tell, and the log read back settles it.
+TEST_F(ProductionServerTest, CommitThenResetRecordsTheVerdictWithoutAReply) {
+    ASSERT_TRUE(StartServer({"--fault", "commit-then-reset"}));
+    ProductionServer client(Config());
+    SERVER_SER_NUM reply;
+    const bool ok = client.AddLog(reply, DeviceType, "7", 1, "Ann", "Батарея");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(reply.Code, -1);
+    EXPECT_EQ(ClassifyAddLog(ok, reply, client.RequestSent()), VerdictOutcome::Unknown);
+    ASSERT_TRUE(Server.Stop());
+
+    ASSERT_TRUE(StartServer());
+    Lines log;
+    ASSERT_TRUE(ProductionServer(Config()).GetLog(reply, DeviceType, "7", log));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_TRUE(LogHoldsVerdict(log, 1, "Ann", "Батарея", LocalNow()));
+}
+
 // A success status alone does not show that the server took a verdict: without the
-// server's "OK" the board's log must end with the entry.
-TEST_F(ProductionServerTest, VerdictIsTakenOnlyWhenAcknowledgedOrFoundAtTheEndOfTheLog) {
+// server's "OK" the board's log must hold the entry.
+TEST_F(ProductionServerTest, VerdictIsTakenWhenAcknowledgedOrFoundInTheLog) {
     ASSERT_TRUE(StartServer());
     ProductionServer client(Config());
     SERVER_SER_NUM reply;
@@ -285,9 +311,9 @@ TEST_F(ProductionServerTest, VerdictIsTakenOnlyWhenAcknowledgedOrFoundAtTheEndOf
         EXPECT_EQ(VerdictTaken(client, unacknowledged, c.Serial, c.Result, c.Fio, c.Comment),
                   c.Taken);
     }
-    // Only the last entry counts: an earlier equal one proves nothing about this one.
+    // Not only the last entry: a later one does not hide it.
     ASSERT_TRUE(client.AddLog(reply, DeviceType, "7", 0, "Ann", "Плата исправна"));
-    EXPECT_FALSE(VerdictTaken(client, unacknowledged, "7", 1, "Ann", "Батарея"));
+    EXPECT_TRUE(VerdictTaken(client, unacknowledged, "7", 1, "Ann", "Батарея"));
     ASSERT_TRUE(Server.Stop());
 
     ASSERT_TRUE(StartServer({"--fault", "empty"}));

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "journal/journal_entries.h"
+
+namespace velt {
+
+class SqliteStatement;
+
+// The file name of the journal in the data folder.
+inline constexpr const char* JournalFileName = "Journal.sqlite";
+
+// The bench's local journal: every verdict (with its sending state), every label print
+// and the self-check results, in one SQLite file that survives kills and power cuts (WAL,
+// every commit synced). Safe to use from several threads.
+class Journal {
+public:
+    Journal() = default;
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    // Opens or creates the file and brings its schema up to date; false with LastError.
+    bool Open(const std::string& fileName);
+    const std::string& LastError() const { return Error; }
+
+    // Stores a new verdict as queued; its id, or 0 on failure. The state fields of `entry`
+    // are ignored.
+    int64_t AddVerdict(const VerdictEntry& entry);
+    bool AddLabel(const LabelEntry& entry);
+    bool AddSelfCheck(const SelfCheckEntry& entry);
+
+    // Entries recorded at or after `since` (all when empty) whose serial number contains
+    // `serial` (all when empty), oldest first.
+    std::vector<VerdictEntry> Verdicts(const std::optional<LocalDateTime>& since = {},
+                                       const std::string& serial = {});
+    std::vector<LabelEntry> Labels(const std::optional<LocalDateTime>& since = {},
+                                   const std::string& serial = {});
+    std::vector<SelfCheckEntry> SelfChecks(const std::optional<LocalDateTime>& since = {});
+    // Every verdict and label for exactly this serial number, oldest first.
+    std::vector<VerdictEntry> VerdictsFor(const std::string& serial);
+    std::vector<LabelEntry> LabelsFor(const std::string& serial);
+
+    std::optional<VerdictEntry> Verdict(int64_t id);
+    // The oldest queued verdict with an id above `after`.
+    std::optional<VerdictEntry> NextQueued(int64_t after);
+    // Verdicts not yet taken by the server (queued).
+    int UnsentCount();
+
+    // Send-state transitions. An attempt is journaled before its request goes out, so a
+    // program killed during the request finds the entry in doubt at the next start.
+    bool MarkAttempt(int64_t id, const LocalDateTime& at);
+    bool MarkSent(int64_t id, const LocalDateTime& at);
+    // The attempt failed; the entry stays queued, in doubt when the request may have
+    // reached the server.
+    bool MarkFailed(int64_t id, const std::string& error, bool inDoubt);
+    bool MarkRefused(int64_t id, const std::string& error);
+    // A refused entry queued again ("Отправить снова"); false when it was not refused.
+    bool Requeue(int64_t id);
+
+private:
+    // Prepares, binds and runs one statement without results; the lock is the caller's.
+    bool Execute(const char* sql, const std::function<void(SqliteStatement&)>& bind);
+    template <class Row>
+    std::vector<Row> Select(const std::string& sql, const std::vector<std::string>& args,
+                            const std::function<Row(SqliteStatement&)>& read);
+    bool Change(const char* sql, int64_t id, const std::string& text, bool withText);
+    std::vector<VerdictEntry> SelectVerdicts(const std::string& where,
+                                             const std::vector<std::string>& args);
+    std::vector<LabelEntry> SelectLabels(const std::string& where,
+                                         const std::vector<std::string>& args);
+
+    std::mutex Mutex;
+    sqlite3* Db = nullptr;
+    std::string Error;
+};
+
+} // namespace velt
