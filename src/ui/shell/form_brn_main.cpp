@@ -5,6 +5,7 @@
 #include "link/process_state.h"
 #include "storage/app_folders.h"
 #include "ui/common/form_placement.h"
+#include "ui/common/journal_hub.h"
 #include "ui/common/pictures.h"
 #include "ui/common/server_request.h"
 #include "ui/common/settings_access.h"
@@ -94,6 +95,7 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     BuildGsmTab();
     BuildArchiveTabs();
     BuildDatabaseTab();
+    BuildJournal();
 
     BuildDebugPanel();
     Splitter1 = new QSplitter(Qt::Horizontal);
@@ -148,6 +150,7 @@ void TFormBrnMain::FormCreate() {
     DebugFlag() = SetupBool("Debug", DebugFlag().load());
     EditGsmMin->setText(QString::number(SetupInt("GsmMin", 1)));
     EditGsmMax->setText(QString::number(SetupInt("GsmMax", 32)));
+    OpenJournal();
     StartLink();
     Image1->setPixmap(Image2->pixmap());
     VerdictPanel->LoadFaultTexts();
@@ -171,6 +174,7 @@ void TFormBrnMain::FormClose() {
     Closed = true;
     // A request still running is cut short: the window closes at once.
     ServerRunner->Stop();
+    JournalService->Stop();
     Timer1->stop();
     ClosingFlag() = true;
     StopLink();
@@ -221,6 +225,7 @@ void TFormBrnMain::mSetupClick() {
     }
     TFormSetup setup(SkinManager, this);
     setup.exec();
+    JournalService->RefreshServerConfig();
 }
 
 void TFormBrnMain::mPanelDebugClick() {

@@ -34,6 +34,11 @@ class QTreeWidget;
 namespace velt {
 
 class TArchiveTab;
+class TBoardAnswers;
+class TBoardHistoryLine;
+class TJournalHub;
+class TJournalTab;
+class TUnsentCounter;
 class TBrnThread;
 class TFrameInd;
 class TFrameParam;
@@ -109,6 +114,8 @@ public:
     // ---- access password (access_gate.cpp)
     bool CheckAccess() override;
     ServerRequestRunner& ServerRequests() override { return *ServerRunner; }
+    TJournalHub& JournalHub() override { return *JournalService; }
+    TBoardAnswers& BoardAnswers() override { return *LastAnswers; }
 
     // ---- production records (verdict_panel.cpp, database_tab.cpp)
     void mGetSerNumClick();
@@ -326,6 +333,16 @@ private:
 
     void OnTabChanged(int index);
     void WriteRow(TFrameParam* row, const char* requestWord);
+
+    // The verdict journal: its tab, the status bar's counter, the Setup tab's history line
+    // (journal_wiring.cpp).
+    void BuildJournal();
+    void OpenJournal();
+    TJournalHub* JournalService = nullptr;
+    TBoardAnswers* LastAnswers = nullptr;
+    TJournalTab* TabSheetJournal = nullptr;
+    TUnsentCounter* LabelUnsent = nullptr;
+    TBoardHistoryLine* LabelHistory = nullptr;
 
     bool Closed = false;
     bool ExitRequested = false;
