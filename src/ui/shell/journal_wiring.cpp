@@ -24,7 +24,8 @@ void TFormBrnMain::BuildJournal() {
     PageControl1->addTab(TabSheetJournal, QStringLiteral(" Журнал "));
 
     LabelUnsent = new TUnsentCounter(statusBar());
-    statusBar()->addWidget(LabelUnsent);
+    // Permanent: a passing status message must not hide it.
+    statusBar()->addPermanentWidget(LabelUnsent);
     connect(LabelUnsent, &TUnsentCounter::Clicked, this,
             [this] { PageControl1->setCurrentWidget(TabSheetJournal); });
     connect(JournalService, &TJournalHub::Changed, LabelUnsent,
