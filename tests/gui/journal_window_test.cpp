@@ -60,8 +60,7 @@ protected:
         return marks;
     }
     void OpenJournalTab() {
-        Window->PageControl1->setCurrentWidget(
-            Child<QWidget>(Window.get(), "TabSheetJournal"));
+        Window->PageControl1->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetJournal"));
     }
     size_t ServerLogSize(const std::string& serial) const {
         ProductionDb db;
@@ -95,13 +94,12 @@ TEST_F(JournalWindow, VerdictKeptWhileTheServerIsDownIsSentWhenItStarts) {
     StartServer({"--port", std::to_string(port)});
     ASSERT_TRUE(QTest::qWaitFor([&] { return Unsent()->isHidden(); }, SenderWaitMs));
     EXPECT_EQ(States(), std::vector<QString>{"отправлено"});
-    EXPECT_EQ(AddLogs(),
-              std::vector<std::string>{EncodeForm({{"cmd", "addlog"},
-                                                   {"devtype", "VELT"},
-                                                   {"serial", "10250001"},
-                                                   {"comment", "Плата исправна"},
-                                                   {"result", "0"},
-                                                   {"fio", "Оператор"}})});
+    EXPECT_EQ(AddLogs(), std::vector<std::string>{EncodeForm({{"cmd", "addlog"},
+                                                              {"devtype", "VELT"},
+                                                              {"serial", "10250001"},
+                                                              {"comment", "Плата исправна"},
+                                                              {"result", "0"},
+                                                              {"fio", "Оператор"}})});
     EXPECT_EQ(ServerLogSize("10250001"), 1u);
 }
 
@@ -152,8 +150,8 @@ TEST_F(JournalWindow, HistoryLineShowsTheBoardsLog) {
             ASSERT_TRUE(db.Open(DbFile()));
             int minute = 15;
             for (const auto& [text, code] : c.Log) {
-                ASSERT_TRUE(db.AddLog("10250001", "12.03.2024 10:" + std::to_string(minute++),
-                                      text, code, "Оператор"));
+                ASSERT_TRUE(db.AddLog("10250001", "12.03.2024 10:" + std::to_string(minute++), text,
+                                      code, "Оператор"));
             }
         }
         StartServer();
@@ -191,15 +189,16 @@ protected:
     // The shift's entries, the last label printed at `at`.
     void AddShift(LocalDateTime at) {
         at = AddMilliseconds(at, 4 * 60000LL);
-        const auto verdict = [&](const char* serial, int result, const char* text,
-                                 const char* fio, int minutes) {
+        const auto verdict = [&](const char* serial, int result, const char* text, const char* fio,
+                                 int minutes) {
             VerdictEntry entry;
             entry.At = AddMilliseconds(at, -60000LL * minutes);
             entry.Fio = fio;
             entry.Serial = serial;
             entry.Result = result;
             entry.Text = text;
-            entry.Config = BoardConfigFromAnswers({{"VE", "VELT-GSM 2.1"}, {"SN", serial}}, 2, true);
+            entry.Config =
+                BoardConfigFromAnswers({{"VE", "VELT-GSM 2.1"}, {"SN", serial}}, 2, true);
             return Hub().Store().AddVerdict(entry);
         };
         const auto label = [&](const char* serial, const char* error, int minutes) {
@@ -236,31 +235,33 @@ TEST_F(JournalShift, MarksWhatDoesNotAddUp) {
                  QString::asprintf("%02d:%02d", start.Hour, start.Minute));
     OpenJournalTab();
     ASSERT_EQ(Rows()->topLevelItemCount(), 6);
-    EXPECT_EQ(States(), (std::vector<QString>{"отправлено", "отправлено", "отправлено",
-                                              "отклонено", "в очереди", "в очереди"}));
+    EXPECT_EQ(States(), (std::vector<QString>{"отправлено", "отправлено", "отправлено", "отклонено",
+                                              "в очереди", "в очереди"}));
     EXPECT_EQ(Child<QLabel>(Window.get(), "LabelJournalSummary")->text(),
               "Проверено 4, исправны 3, неисправны 1, годных с первого раза 75 %, плат в час "
               "4,5");
     // No template is marked for printing: a good board without a label is not missed.
-    const std::vector<QString> labelMarks = {"Этикетка на неисправной плате",
-                                             "Этикетка без записи «Плата исправна»"};
+    const std::vector<QString> labelMarks = {"10250004 — Этикетка на неисправной плате",
+                                             "10250005 — Этикетка без записи «Плата исправна»"};
     EXPECT_EQ(Marks(), labelMarks);
 
     PrintableLabels.Set(Work.File("Адаптер.fr3"), "Label70x40");
     Hub().NotifyChanged();
     std::vector<QString> all = labelMarks;
-    all.push_back("Плата исправна, этикетка не напечатана");
+    all.push_back("10250003 — Плата исправна, этикетка не напечатана");
     EXPECT_EQ(Marks(), all);
 
     // The search narrows the list to one board, and its marks with it.
     Child<QLineEdit>(Window.get(), "EditJournalSerial")->setText("10250003");
     ASSERT_EQ(Rows()->topLevelItemCount(), 1);
-    EXPECT_EQ(Marks(), std::vector<QString>{"Плата исправна, этикетка не напечатана"});
+    EXPECT_EQ(Marks(), std::vector<QString>{"10250003 — Плата исправна, этикетка не напечатана"});
     Child<QLineEdit>(Window.get(), "EditJournalSerial")->clear();
 
     if (const char* folder = std::getenv("VELT_SCREENSHOTS")) {
         Window->resize(1100, 640);
         QTest::qWait(50);
+        // Shown again at once: the window shows the Setup tab whenever the link resets.
+        OpenJournalTab();
         EXPECT_TRUE(Window->grab().save(QDir(folder).filePath("journal_tab.png")));
     }
     PrintableLabels.Clear();

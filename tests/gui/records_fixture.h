@@ -30,7 +30,6 @@
 
 namespace velt {
 
-
 inline constexpr int WaitMs = 10000;
 
 // What a modal dialog showed.

@@ -40,8 +40,7 @@ public:
     bool Busy() const { return Thread.joinable(); }
     // Starts the request unless one runs already; returns whether it started. `onAbort`
     // ends a request that waits on something other than the client (the verdict sender).
-    bool Start(ServerConfig config, Request request, Done done,
-               std::function<void()> onAbort = {});
+    bool Start(ServerConfig config, Request request, Done done, std::function<void()> onAbort = {});
     // Ends the running request at once; its Done still runs.
     void Abort();
     // Ends the running request and waits for its thread; its Done never runs.

@@ -44,8 +44,7 @@ void TFormBrnMain::OpenJournal() {
     if (!JournalService->Open()) {
         // The window works without it; the operator must know verdicts are not kept.
         QTimer::singleShot(0, this, [this] {
-            ShowError(this,
-                      QStringLiteral("Журнал не открыт: ") + JournalService->OpenError(),
+            ShowError(this, QStringLiteral("Журнал не открыт: ") + JournalService->OpenError(),
                       QStringLiteral("Ошибка"));
         });
     }

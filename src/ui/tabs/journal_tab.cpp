@@ -44,10 +44,9 @@ TJournalTab::TJournalTab(TJournalHub& journal, QWidget* parent) : QWidget(parent
     setObjectName("TabSheetJournal");
     LabelSummary = new QLabel(this);
     LabelSummary->setObjectName("LabelJournalSummary");
-    RadioGroupPeriod =
-        new TRadioGroup("RadioGroupJournalPeriod", QStringLiteral("Период"),
-                        {QStringLiteral("Смена"), QStringLiteral("Сегодня"), QStringLiteral("Всё")},
-                        this);
+    RadioGroupPeriod = new TRadioGroup(
+        "RadioGroupJournalPeriod", QStringLiteral("Период"),
+        {QStringLiteral("Смена"), QStringLiteral("Сегодня"), QStringLiteral("Всё")}, this);
     RadioGroupPeriod->SetItemIndex(static_cast<int>(JournalPeriod::Shift));
     EditSerial = new QLineEdit(this);
     EditSerial->setObjectName("EditJournalSerial");
@@ -74,9 +73,8 @@ TJournalTab::TJournalTab(TJournalHub& journal, QWidget* parent) : QWidget(parent
     pmCsv = PopupMenu->addAction(QStringLiteral("Экспорт в CSV файл ..."));
     pmCsv->setObjectName("pmJournalCsv");
     ListView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu->popup(ListView->viewport()->mapToGlobal(at));
-    });
+    connect(ListView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu->popup(ListView->viewport()->mapToGlobal(at)); });
 
     auto* filters = new QHBoxLayout;
     filters->addWidget(RadioGroupPeriod);
@@ -134,7 +132,7 @@ void TJournalTab::Refresh() {
 
     ListMarks->clear();
     for (const ReconcileMark& mark : Reconcile(Verdicts, Labels, PrintableLabels.Count() > 0)) {
-        ListMarks->addItem(QString::fromStdString(mark.Text));
+        ListMarks->addItem(QString::fromStdString(mark.Serial + " — " + mark.Text));
     }
     ListMarks->setVisible(ListMarks->count() > 0);
     UpdateResend();
