@@ -203,7 +203,7 @@ TEST_F(BoardSession, ClosingReleasesAnIdleBoard) {
 
 TEST_F(BoardSession, ClosingDuringASynchronisedCallEndsAndSavesTheSettings) {
     ASSERT_TRUE(Online());
-    Window->EditDbSerNum->setText("10250042");
+    Child<QLineEdit>(Window.get(), "EditDbSerNum")->setText("10250042");
     Window->QueueCommand("@VE?");
     // The UI thread runs no events now, so the worker's answer call has to wait for it.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);

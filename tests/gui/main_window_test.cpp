@@ -161,10 +161,10 @@ TEST(MainWindow, ResetDuringTheGsmCheckEndsOnTheTestTab) {
     window.show();
     window.PageControl1->setCurrentWidget(window.TabSheetTest);
     window.ShowProgress("GSM модем ...", 10);
-    window.GsmStage = 1;
+    window.GsmStage = ModemCheckStage::PowerUp;
     window.ResetBoardView();
     EXPECT_EQ(window.PageControl1->currentWidget(), window.TabSheetTest);
-    EXPECT_EQ(window.GsmStage, 0);
+    EXPECT_EQ(window.GsmStage, ModemCheckStage::Idle);
     EXPECT_TRUE(window.PanelProgress->isVisible());
 }
 

@@ -313,16 +313,17 @@ TEST_F(RecordsWindow, BoardLogIsListedCopiedAndExported) {
     }
     StartServer();
     Open("");
-    Window->EditDbSerNum->setText("83700042");
-    Await([&] { Window->ButtonDbGet->click(); }, "PanelDbRequest");
+    Child<QLineEdit>(Window.get(), "EditDbSerNum")->setText("83700042");
+    Await([&] { Child<QPushButton>(Window.get(), "ButtonDbGet")->click(); }, "PanelDbRequest");
 
     const std::vector<std::vector<QString>> rows = {
         {"1.", "12.03.2024", "10:15", "Плата исправна", "Оператор", "0"},
         {"2.", "13.03.2024", "11:20", "Нет связи с GSM", "Иванов", "1"}};
     const char* images[] = {"opts_16", "alert_16x16"};
-    ASSERT_EQ(Window->ListViewDb->topLevelItemCount(), 2);
+    ASSERT_EQ(Child<QTreeWidget>(Window.get(), "ListViewDb")->topLevelItemCount(), 2);
     for (int i = 0; i < 2; ++i) {
-        const QTreeWidgetItem* item = Window->ListViewDb->topLevelItem(i);
+        const QTreeWidgetItem* item =
+            Child<QTreeWidget>(Window.get(), "ListViewDb")->topLevelItem(i);
         for (int column = 0; column < 6; ++column) {
             EXPECT_EQ(item->text(column), rows[i][column]) << i << "," << column;
         }
@@ -332,12 +333,12 @@ TEST_F(RecordsWindow, BoardLogIsListedCopiedAndExported) {
 
     const QString log = "12.03.2024 10:15\tПлата исправна\t0\tОператор\r\n"
                         "13.03.2024 11:20\tНет связи с GSM\t5\tИванов\r\n";
-    Window->pmDbCopy->trigger();
+    Child<QAction>(Window.get(), "pmDbCopy")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), log);
 
     const QString csvFile = QString::fromStdString(Work.File("log.csv"));
     ModalScript dialogs(false, csvFile);
-    Window->pmDB2CSV->trigger();
+    Child<QAction>(Window.get(), "pmDB2CSV")->trigger();
     ASSERT_EQ(dialogs.Seen.size(), 2u);
     EXPECT_EQ(dialogs.Seen[0].Text, "SaveDialogCsv");
     EXPECT_EQ(dialogs.Seen[1].Caption, csvFile);
@@ -359,24 +360,24 @@ TEST_F(RecordsWindow, FailedLogReadLeavesAnEmptyLog) {
     }
     StartServer();
     Open("");
-    Window->EditDbSerNum->setText("83700042");
-    Await([&] { Window->ButtonDbGet->click(); }, "PanelDbRequest");
-    ASSERT_EQ(Window->ListViewDb->topLevelItemCount(), 1);
+    Child<QLineEdit>(Window.get(), "EditDbSerNum")->setText("83700042");
+    Await([&] { Child<QPushButton>(Window.get(), "ButtonDbGet")->click(); }, "PanelDbRequest");
+    ASSERT_EQ(Child<QTreeWidget>(Window.get(), "ListViewDb")->topLevelItemCount(), 1);
 
     Server.Stop();
     {
         ModalScript boxes;
-        Await([&] { Window->ButtonDbGet->click(); }, "PanelDbRequest");
+        Await([&] { Child<QPushButton>(Window.get(), "ButtonDbGet")->click(); }, "PanelDbRequest");
         ASSERT_EQ(boxes.Seen.size(), 2u);
         EXPECT_EQ(boxes.Seen[1].Text, "Ошибка -1");
     }
-    EXPECT_EQ(Window->ListViewDb->topLevelItemCount(), 0);
-    Window->pmDbCopy->trigger();
+    EXPECT_EQ(Child<QTreeWidget>(Window.get(), "ListViewDb")->topLevelItemCount(), 0);
+    Child<QAction>(Window.get(), "pmDbCopy")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "");
 
     const QString csvFile = QString::fromStdString(Work.File("empty.csv"));
     ModalScript dialogs(false, csvFile);
-    Window->pmDB2CSV->trigger();
+    Child<QAction>(Window.get(), "pmDB2CSV")->trigger();
     EXPECT_EQ(ReadWholeFile(Work.File("empty.csv")), "N;Date;Time;Text;Name;Code;\r\n");
 
     // A file that cannot be made is not taken for saved.

@@ -230,10 +230,10 @@ TEST(ModemIdentification, ThirteenCharactersFromSim) {
 // One tick at `now` after `since`: the state the test moves to and what it does.
 struct LinkCase {
     const char* Name;
-    int32_t State;
+    LinkTestStage State;
     uint32_t SinceStep; // ms from the step's start to the tick
     const char* LastStatus;
-    int32_t Next;
+    LinkTestStage Next;
     const char* Request;
     uint32_t SetPending;
     bool StepRestarted; // the step's start moved to now
@@ -242,11 +242,12 @@ struct LinkCase {
 };
 
 class LinkTest : public testing::TestWithParam<LinkCase> {};
+using S = LinkTestStage;
 
 TEST_P(LinkTest, OneTick) {
     const LinkCase& c = GetParam();
     const uint32_t start = 0xFFFFFF00u; // the tick count wraps during the wait
-    int32_t state = c.State;
+    LinkTestStage state = c.State;
     uint32_t tick = start;
     const LinkTestAction a = StepLinkTest(state, tick, start + c.SinceStep, c.LastStatus);
     EXPECT_EQ(state, c.Next);
@@ -260,28 +261,37 @@ TEST_P(LinkTest, OneTick) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LinkTest,
     testing::Values(
-        LinkCase{"IdleStaysIdle", 0, 5000, "11111111", 0, "", 0, false, false, false},
-        LinkCase{"StartWaits", 1, 1100, "", 1, "", 0, false, false, false},
-        LinkCase{"StartWaited", 1, 1101, "", 2, "", 0, false, false, false},
-        LinkCase{"FetchSerial", 2, 0, "", 3, "@UF=4", Bit(CheckSerial), true, false, false},
-        LinkCase{"SerialWaits", 3, 1100, "00010000", 3, "", 0, false, false, false},
-        LinkCase{"SerialFetched", 3, 1101, "00010000", 4, "@SY?", 0, false, false, false},
-        LinkCase{"SerialMissingStartsOver", 3, 1101, "00000000", 1, "", 0, false, false, false},
-        LinkCase{"FetchTemperature", 4, 0, "", 5, "@UF=2", Bit(CheckTemperature), true, false,
+        LinkCase{"IdleStaysIdle", S::Idle, 5000, "11111111", S::Idle, "", 0, false, false, false},
+        LinkCase{"StartWaits", S::Settle, 1100, "", S::Settle, "", 0, false, false, false},
+        LinkCase{"StartWaited", S::Settle, 1101, "", S::FetchSerial, "", 0, false, false, false},
+        LinkCase{"FetchSerial", S::FetchSerial, 0, "", S::ReadSerial, "@UF=4", Bit(CheckSerial),
+                 true, false, false},
+        LinkCase{"SerialWaits", S::ReadSerial, 1100, "00010000", S::ReadSerial, "", 0, false, false,
                  false},
-        LinkCase{"TemperatureFetched", 5, 2000, "00000100", 6, "@TP?", 0, false, false, false},
-        LinkCase{"TemperatureMissingRefetches", 5, 2000, "0000", 4, "", 0, false, false, false},
-        LinkCase{"FetchVolumeRearmsTheSerialBit", 6, 0, "", 7, "@UF=1", Bit(CheckSerial), true,
-                 true, false},
-        LinkCase{"VolumeWaits", 7, 500, "00100000", 7, "", 0, false, false, false},
-        LinkCase{"VolumeFetchedLinkGreen", 7, 1101, "00100000", 0, "@CV?", 0, false, false, true},
-        LinkCase{"VolumeMissingRefetches", 7, 1101, "00000000", 6, "", 0, false, false, false}),
+        LinkCase{"SerialFetched", S::ReadSerial, 1101, "00010000", S::FetchTemperature, "@SY?", 0,
+                 false, false, false},
+        LinkCase{"SerialMissingStartsOver", S::ReadSerial, 1101, "00000000", S::Settle, "", 0,
+                 false, false, false},
+        LinkCase{"FetchTemperature", S::FetchTemperature, 0, "", S::ReadTemperature, "@UF=2",
+                 Bit(CheckTemperature), true, false, false},
+        LinkCase{"TemperatureFetched", S::ReadTemperature, 2000, "00000100", S::FetchVolume, "@TP?",
+                 0, false, false, false},
+        LinkCase{"TemperatureMissingRefetches", S::ReadTemperature, 2000, "0000",
+                 S::FetchTemperature, "", 0, false, false, false},
+        LinkCase{"FetchVolumeRearmsTheSerialBit", S::FetchVolume, 0, "", S::ReadVolume, "@UF=1",
+                 Bit(CheckSerial), true, true, false},
+        LinkCase{"VolumeWaits", S::ReadVolume, 500, "00100000", S::ReadVolume, "", 0, false, false,
+                 false},
+        LinkCase{"VolumeFetchedLinkGreen", S::ReadVolume, 1101, "00100000", S::Idle, "@CV?", 0,
+                 false, false, true},
+        LinkCase{"VolumeMissingRefetches", S::ReadVolume, 1101, "00000000", S::FetchVolume, "", 0,
+                 false, false, false}),
     [](const testing::TestParamInfo<LinkCase>& info) { return info.param.Name; });
 
 // A click on a link picture while idle: state 1 with the old start; the fetch of the serial
 // number is queued on the second tick.
 TEST(LinkTest, ClickWhileIdleFetchesOnTheSecondTick) {
-    int32_t state = 1;
+    LinkTestStage state = LinkTestStage::Settle;
     uint32_t tick = 1000;
     EXPECT_TRUE(StepLinkTest(state, tick, 5000, "").Request.empty());
     EXPECT_EQ(StepLinkTest(state, tick, 5500, "").Request, "@UF=4");

@@ -112,38 +112,38 @@ TEST_F(TestTab, MeterValuesAndTheirFormats) {
 
 TEST_F(TestTab, ModemAnswerInStageFour) {
     TFormBrnMain& w = Window;
-    w.GsmStage = 2;
+    w.GsmStage = ModemCheckStage::CommandSent;
     Feed("$MC=1");
-    EXPECT_EQ(w.GsmStage, 3);
-    w.GsmStage = 4;
+    EXPECT_EQ(w.GsmStage, ModemCheckStage::AnswerWait);
+    w.GsmStage = ModemCheckStage::AnswerAsked;
     Feed("$MA=\r\nSIMGT20 R2.05\r\n\r\nOK\r\n");
     EXPECT_TRUE(w.ImageGsm.IsGreen());
     EXPECT_EQ(w.LabelGsm->text(), "SIMGT20 R2.05");
     EXPECT_FALSE(w.PendingChecks & CheckMask(CheckGsm));
-    EXPECT_EQ(w.GsmStage, 5);
+    EXPECT_EQ(w.GsmStage, ModemCheckStage::PowerOff);
     Feed("$MA=ERROR"); // outside stage 4: ignored
     EXPECT_TRUE(w.ImageGsm.IsGreen());
     Feed("$MP=0");
-    EXPECT_EQ(w.GsmStage, 0);
+    EXPECT_EQ(w.GsmStage, ModemCheckStage::Idle);
 
-    w.GsmStage = 4;
+    w.GsmStage = ModemCheckStage::AnswerAsked;
     Feed("$MA=ERROR"); // a later answer without "OK" fails the check again
     EXPECT_FALSE(w.ImageGsm.IsGreen());
     EXPECT_TRUE(w.PendingChecks & CheckMask(CheckGsm));
     EXPECT_EQ(w.LabelGsm->text(), "SIMGT20 R2.05");
-    w.GsmStage = 4;
+    w.GsmStage = ModemCheckStage::AnswerAsked;
     Feed("$MA=OK");
     EXPECT_EQ(w.LabelGsm->text(), "OK"); // no "SIM": the whole answer
 }
 
 TEST_F(TestTab, ModemRefusingTheCommandEndsTheCheck) {
     Window.ButtonGsm->click();
-    EXPECT_EQ(Window.GsmStage, 1);
+    EXPECT_EQ(Window.GsmStage, ModemCheckStage::PowerUp);
     EXPECT_TRUE(Window.GsmAutoStarted);
     EXPECT_TRUE(Window.PanelProgress->isVisibleTo(&Window));
-    Window.GsmStage = 2;
+    Window.GsmStage = ModemCheckStage::CommandSent;
     Feed("$MC=0");
-    EXPECT_EQ(Window.GsmStage, 0);
+    EXPECT_EQ(Window.GsmStage, ModemCheckStage::Idle);
     EXPECT_FALSE(Window.PanelProgress->isVisibleTo(&Window));
 }
 
@@ -163,15 +163,15 @@ TEST_F(TestTab, IonistorCheckMarkMovesOnlyOnTheBoardsAnswer) {
 }
 
 TEST_F(TestTab, LinkPictureRestartsTheLinkTestWithoutItsClock) {
-    Window.LinkTestState = 0;
+    Window.LinkTestState = LinkTestStage::Idle;
     Window.LinkTestTick = 1234;
     QTest::mouseClick(Window.ImageLink.Red, Qt::LeftButton);
-    EXPECT_EQ(Window.LinkTestState, 1);
+    EXPECT_EQ(Window.LinkTestState, LinkTestStage::Settle);
     EXPECT_EQ(Window.LinkTestTick, 1234u);
     Window.ImageLink.ShowGreen();
-    Window.LinkTestState = 0;
+    Window.LinkTestState = LinkTestStage::Idle;
     QTest::mouseClick(Window.ImageLink.Green, Qt::LeftButton);
-    EXPECT_EQ(Window.LinkTestState, 1);
+    EXPECT_EQ(Window.LinkTestState, LinkTestStage::Settle);
 }
 
 TEST_F(TestTab, ResultsCopiedWithCrLf) {

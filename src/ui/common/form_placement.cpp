@@ -1,14 +1,29 @@
 #include "ui/common/form_placement.h"
 
 #include "storage/app_folders.h"
+#include "ui/common/settings_access.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QTreeWidget>
 #include <QWidget>
+#include <vector>
 
 namespace velt {
+
+namespace {
+
+std::vector<int> ColumnWidths(const QTreeWidget* list) {
+    std::vector<int> widths;
+    for (int i = 0; i < list->columnCount(); ++i) {
+        widths.push_back(list->columnWidth(i));
+    }
+    return widths;
+}
+
+} // namespace
 
 void SaveFormPlacement(const QWidget& form) {
     if (TFastIniFile* ini = SettingsIni()) {
@@ -59,6 +74,24 @@ bool CopyTextToClipboard(const QString& text) {
     }
     clipboard->setText(text);
     return true;
+}
+
+void ReadColumnWidths(QTreeWidget* list) {
+    if (const TFastIniFile* ini = SettingsIni()) {
+        const std::string name = list->objectName().toStdString();
+        std::vector<int> widths = ColumnWidths(list);
+        ini->ReadColumnWidths(name, name, widths);
+        for (int i = 0; i < static_cast<int>(widths.size()); ++i) {
+            list->setColumnWidth(i, widths[i]);
+        }
+    }
+}
+
+void WriteColumnWidths(const QTreeWidget* list) {
+    if (TFastIniFile* ini = SettingsIni()) {
+        const std::string name = list->objectName().toStdString();
+        ini->WriteColumnWidths(name, name, ColumnWidths(list));
+    }
 }
 
 } // namespace velt

@@ -103,7 +103,7 @@ void TFormBrnMain::ResetBoardView() {
     for (QFrame* shape : {ShapeBtn, ShapeSim}) {
         shape->setStyleSheet(QStringLiteral("background: #c0c0c0;"));
     }
-    GsmStage = 0;
+    GsmStage = ModemCheckStage::Idle;
     LabelOk->hide();
     PendingChecks |= 0xFFu;
     ButtonPD->hide();
@@ -145,12 +145,12 @@ void TFormBrnMain::Timer1Timer() {
             return;
         }
         QueueCommand("@ST?");
-        if (GsmStage == 0) {
+        if (GsmStage == ModemCheckStage::Idle) {
             QueueCommand("@AC?");
         }
         if (BreakRequested) {
             ShowProgress(QString(), 0);
-            GsmStage = 0;
+            GsmStage = ModemCheckStage::Idle;
             QueueCommand("@MP=0");
         }
         TestTabTimerStep();

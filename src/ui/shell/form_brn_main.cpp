@@ -13,6 +13,7 @@
 #include "ui/dialogs/form_about.h"
 #include "ui/dialogs/form_setup.h"
 #include "ui/tabs/board_text.h"
+#include "ui/tabs/database_tab.h"
 #include "ui/tabs/fault_texts.h"
 #include "ui/tabs/frame_param.h"
 #include "ui/tabs/verdict_panel.h"
@@ -36,32 +37,6 @@ namespace {
 
 constexpr int DebugLinesMax = 200;
 constexpr int PanelDebugDesignWidth = 203;
-
-std::vector<int> ColumnWidths(const QTreeWidget* list) {
-    std::vector<int> widths;
-    for (int i = 0; i < list->columnCount(); ++i) {
-        widths.push_back(list->columnWidth(i));
-    }
-    return widths;
-}
-
-void ReadColumnWidths(QTreeWidget* list) {
-    if (const TFastIniFile* ini = SettingsIni()) {
-        const std::string name = list->objectName().toStdString();
-        std::vector<int> widths = ColumnWidths(list);
-        ini->ReadColumnWidths(name, name, widths);
-        for (int i = 0; i < static_cast<int>(widths.size()); ++i) {
-            list->setColumnWidth(i, widths[i]);
-        }
-    }
-}
-
-void WriteColumnWidths(const QTreeWidget* list) {
-    if (TFastIniFile* ini = SettingsIni()) {
-        const std::string name = list->objectName().toStdString();
-        ini->WriteColumnWidths(name, name, ColumnWidths(list));
-    }
-}
 
 } // namespace
 
@@ -94,7 +69,8 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     BuildIndicatorTab();
     BuildGsmTab();
     BuildArchiveTabs();
-    BuildDatabaseTab();
+    TabSheetDataBase = new TDatabaseTab(*this);
+    PageControl1->addTab(TabSheetDataBase, QStringLiteral(" База данных "));
     BuildJournal();
 
     BuildDebugPanel();
@@ -154,12 +130,12 @@ void TFormBrnMain::FormCreate() {
     StartLink();
     Image1->setPixmap(Image2->pixmap());
     VerdictPanel->LoadFaultTexts();
-    EditDbSerNum->setText(SetupText("DbSerNum", QStringLiteral("1")));
+    TabSheetDataBase->LoadSettings();
 }
 
 void TFormBrnMain::FormShow() {
     RestoreFormPlacement(*this);
-    ReadColumnWidths(ListViewDb);
+    TabSheetDataBase->RestoreColumns();
     ReadColumnWidths(ListViewDA);
     ReadColumnWidths(ListViewMA);
     // The splitter lays its panes out as the window first appears; the panel's width
@@ -181,8 +157,7 @@ void TFormBrnMain::FormClose() {
     PrintableLabels.Save(PrintableLabelsFileName());
     SaveFormPlacement(*this);
     WriteIniInt(SetupSection, "PanelDebugWidth", PanelDebugWidth);
-    WriteIniText(SetupSection, "DbSerNum", EditDbSerNum->text());
-    WriteColumnWidths(ListViewDb);
+    TabSheetDataBase->SaveSettings();
     WriteColumnWidths(ListViewDA);
     WriteColumnWidths(ListViewMA);
     SkinManager.SaveSkin();

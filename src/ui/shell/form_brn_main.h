@@ -8,6 +8,7 @@
 #include "ui/dialogs/skin_manager.h"
 #include "ui/tabs/check_pictures.h"
 #include "ui/tabs/tab_host.h"
+#include "ui/tabs/test_checks.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -36,6 +37,7 @@ namespace velt {
 class TArchiveTab;
 class TBoardAnswers;
 class TBoardHistoryLine;
+class TDatabaseTab;
 class TJournalHub;
 class TJournalTab;
 class TUnsentCounter;
@@ -43,7 +45,6 @@ class TBrnThread;
 class TFrameInd;
 class TFrameParam;
 class ServerRequestRunner;
-class TServerRequestStrip;
 class TVerdictPanel;
 class UiJobQueue;
 
@@ -55,9 +56,10 @@ class UiJobQueue;
 //   answer_dispatch.cpp     DispatchAnswer, HandleBoardLine
 //   setup_tab.cpp           Setup tab rows, header "Установить" buttons
 //   access_gate.cpp         CheckAccess
-//   verdict_panel.cpp       verdict panel of the Setup tab, new serial number (mGetSerNum)
-//   test_tab.cpp, indicator_tab.cpp, gsm_tab.cpp, archive_tabs.cpp, database_tab.cpp:
+//   test_tab.cpp, indicator_tab.cpp, gsm_tab.cpp, archive_tabs.cpp:
 //                           the later tabs' controls and the hooks the window calls
+// The verdict panel (TVerdictPanel) and the database tab (TDatabaseTab) are widgets of
+// their own that reach the window through TabHost.
 class TFormBrnMain : public QMainWindow, public LinkWindow, public TabHost {
     Q_OBJECT
 public:
@@ -117,11 +119,8 @@ public:
     TJournalHub& JournalHub() override { return *JournalService; }
     TBoardAnswers& BoardAnswers() override { return *LastAnswers; }
 
-    // ---- production records (verdict_panel.cpp, database_tab.cpp)
+    // ---- production records (setup_tab.cpp)
     void mGetSerNumClick();
-    void ButtonDbGetClick();
-    void pmDbCopyClick();
-    void pmDB2CSVClick();
 
     // ---- Test tab (test_tab.cpp)
     void TabSheetTestShow();
@@ -181,7 +180,7 @@ public:
     QWidget* TabSheetGsm = nullptr;
     QWidget* TabSheetDA = nullptr;
     QWidget* TabSheetMA = nullptr;
-    QWidget* TabSheetDataBase = nullptr;
+    TDatabaseTab* TabSheetDataBase = nullptr;
     QFrame* PanelProgress = nullptr;
     QLabel* LabelMsg = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
@@ -257,35 +256,24 @@ public:
     TArchiveTab* ArchiveDA = nullptr;
     TArchiveTab* ArchiveMA = nullptr;
 
-    // Database tab
-    QLineEdit* EditDbSerNum = nullptr;
-    QTreeWidget* ListViewDb = nullptr;
-    QPushButton* ButtonDbGet = nullptr;
-    QMenu* PopupMenuDb = nullptr;
-    QAction* pmDbCopy = nullptr;
-    QAction* pmDB2CSV = nullptr;
-    // The last log read from the server, every line ended by CR LF.
-    QString DbLogText;
-
     // ---- window state
     std::unique_ptr<TBrnThread> LinkThread;
     // Carries the worker's synchronised calls to the UI thread; a child of the window.
     UiJobQueue* LinkJobs = nullptr;
     // Production-server requests, one at a time off the UI thread; a child of the window.
     ServerRequestRunner* ServerRunner = nullptr;
-    TServerRequestStrip* DbRequest = nullptr;
     int32_t ClockOffset = 0;
     int32_t StatusCount = 0;
     std::string FirstStatus;
     std::string LastStatus;
-    int32_t GsmStage = 0;
+    ModemCheckStage GsmStage = ModemCheckStage::Idle;
     int32_t GsmTicks = 0;
     int32_t OffCountdown = 0;
     uint32_t PendingChecks = 0;
     int32_t IndRunStep = 0;
     uint32_t IndRunTick = 0;
     bool AccessGranted = false;
-    int32_t LinkTestState = 0;
+    LinkTestStage LinkTestState = LinkTestStage::Idle;
     uint32_t LinkTestTick = 0;
     bool GsmAutoStarted = false;
     bool VerdictShown = false;
@@ -312,7 +300,6 @@ private:
     void BuildIndicatorTab();
     void BuildGsmTab();
     void BuildArchiveTabs();
-    void BuildDatabaseTab();
     void DockDebugPanel();
 
     // Test tab hooks called by the dispatcher and the timer (test_tab.cpp)

@@ -1,14 +1,15 @@
-// The database tab: a board's log read back from the production server, copied or
-// exported to CSV.
-#include "ui/shell/form_brn_main.h"
+#include "ui/tabs/database_tab.h"
 
 #include "records/server_texts.h"
 #include "ui/common/form_placement.h"
+#include "ui/common/server_request.h"
 #include "ui/common/server_request_strip.h"
+#include "ui/common/settings_access.h"
 #include "ui/dialogs/form_message.h"
 #include "ui/dialogs/form_ok_dialog.h"
 #include "ui/dialogs/save_dialog_csv.h"
 #include "ui/tabs/database_log_view.h"
+#include "ui/tabs/tab_host.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -19,33 +20,30 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace velt {
 
-void TFormBrnMain::BuildDatabaseTab() {
-    TabSheetDataBase = new QWidget;
-    TabSheetDataBase->setObjectName("TabSheetDataBase");
-    PageControl1->addTab(TabSheetDataBase, QStringLiteral(" База данных "));
+TDatabaseTab::TDatabaseTab(TabHost& host, QWidget* parent) : QWidget(parent), Host(host) {
+    setObjectName("TabSheetDataBase");
     auto* strip = new QHBoxLayout;
-    strip->addWidget(new QLabel(QStringLiteral("S/N"), TabSheetDataBase));
-    EditDbSerNum = new QLineEdit(TabSheetDataBase);
+    strip->addWidget(new QLabel(QStringLiteral("S/N"), this));
+    EditDbSerNum = new QLineEdit(this);
     EditDbSerNum->setObjectName("EditDbSerNum");
     strip->addWidget(EditDbSerNum);
-    ButtonDbGet = new QPushButton(QStringLiteral("Получить"), TabSheetDataBase);
+    ButtonDbGet = new QPushButton(QStringLiteral("Получить"), this);
     ButtonDbGet->setObjectName("ButtonDbGet");
     strip->addWidget(ButtonDbGet);
     DbRequest =
-        new TServerRequestStrip("PanelDbRequest", "ButtonDbBreak", ServerRunner, TabSheetDataBase);
+        new TServerRequestStrip("PanelDbRequest", "ButtonDbBreak", &Host.ServerRequests(), this);
     strip->addWidget(DbRequest);
     strip->addStretch(1);
-    ListViewDb = new QTreeWidget(TabSheetDataBase);
+    ListViewDb = new QTreeWidget(this);
     ListViewDb->setObjectName("ListViewDb");
     SetupLogView(ListViewDb);
-    auto* page = new QVBoxLayout(TabSheetDataBase);
+    auto* page = new QVBoxLayout(this);
     page->addLayout(strip);
     page->addWidget(ListViewDb, 1);
 
@@ -59,15 +57,15 @@ void TFormBrnMain::BuildDatabaseTab() {
     connect(ListViewDb, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenuDb->popup(ListViewDb->viewport()->mapToGlobal(at));
     });
-    connect(ButtonDbGet, &QPushButton::clicked, this, &TFormBrnMain::ButtonDbGetClick);
-    connect(ServerRunner, &ServerRequestRunner::BusyChanged, ButtonDbGet,
+    connect(ButtonDbGet, &QPushButton::clicked, this, &TDatabaseTab::ButtonDbGetClick);
+    connect(&Host.ServerRequests(), &ServerRequestRunner::BusyChanged, ButtonDbGet,
             [this](bool busy) { ButtonDbGet->setEnabled(!busy); });
-    connect(pmDbCopy, &QAction::triggered, this, &TFormBrnMain::pmDbCopyClick);
-    connect(pmDB2CSV, &QAction::triggered, this, &TFormBrnMain::pmDB2CSVClick);
+    connect(pmDbCopy, &QAction::triggered, this, &TDatabaseTab::pmDbCopyClick);
+    connect(pmDB2CSV, &QAction::triggered, this, &TDatabaseTab::pmDB2CSVClick);
 }
 
-void TFormBrnMain::ButtonDbGetClick() {
-    if (ServerRunner->Busy()) {
+void TDatabaseTab::ButtonDbGetClick() {
+    if (Host.ServerRequests().Busy()) {
         return;
     }
     ListViewDb->clear();
@@ -102,11 +100,11 @@ void TFormBrnMain::ButtonDbGetClick() {
         });
 }
 
-void TFormBrnMain::pmDbCopyClick() {
+void TDatabaseTab::pmDbCopyClick() {
     CopyTextToClipboard(DbLogText);
 }
 
-void TFormBrnMain::pmDB2CSVClick() {
+void TDatabaseTab::pmDB2CSVClick() {
     const QString fileName = RunSaveDialogCsv(this);
     if (fileName.isEmpty()) {
         return;
@@ -124,6 +122,19 @@ void TFormBrnMain::pmDB2CSVClick() {
                  path)) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
     }
+}
+
+void TDatabaseTab::LoadSettings() {
+    EditDbSerNum->setText(SetupText("DbSerNum", QStringLiteral("1")));
+}
+
+void TDatabaseTab::SaveSettings() const {
+    WriteIniText(SetupSection, "DbSerNum", EditDbSerNum->text());
+    WriteColumnWidths(ListViewDb);
+}
+
+void TDatabaseTab::RestoreColumns() {
+    ReadColumnWidths(ListViewDb);
 }
 
 } // namespace velt

@@ -152,7 +152,7 @@ void TFormBrnMain::ButtonPDClick() {
 }
 
 void TFormBrnMain::TabSheetSetupShow() {
-    if (GsmStage != 0) {
+    if (GsmStage != ModemCheckStage::Idle) {
         PageControl1->setCurrentWidget(TabSheetTest);
     }
     if (LinkThread && LinkThread->State == StateReady) {

@@ -100,18 +100,19 @@ std::string ModemIdentification(std::string_view modemAnswer) {
     return std::string(modemAnswer.substr(sim, IdentificationLength));
 }
 
-LinkTestAction StepLinkTest(int32_t& state, uint32_t& stepTick, uint32_t now,
+LinkTestAction StepLinkTest(LinkTestStage& state, uint32_t& stepTick, uint32_t now,
                             std::string_view lastStatus) {
     LinkTestAction a;
     // Each fetch is asked of the board, and after the wait its status flag tells whether
     // the meter answered; a missing answer repeats the fetch.
-    const auto startFetch = [&](const char* request, int pendingBit, int next) {
+    const auto startFetch = [&](const char* request, int pendingBit, LinkTestStage next) {
         a.SetPending = CheckMask(pendingBit);
         stepTick = now;
         a.Request = request;
         state = next;
     };
-    const auto readFetched = [&](int position, const char* request, int next, int retry) {
+    const auto readFetched = [&](int position, const char* request, LinkTestStage next,
+                                 LinkTestStage retry) {
         if (!Waited(stepTick, now)) {
             return;
         }
@@ -123,33 +124,35 @@ LinkTestAction StepLinkTest(int32_t& state, uint32_t& stepTick, uint32_t now,
         }
     };
     switch (state) {
-    case 1:
+    case LinkTestStage::Settle:
         if (Waited(stepTick, now)) {
-            state = 2;
+            state = LinkTestStage::FetchSerial;
         }
         break;
-    case 2:
-        startFetch("@UF=4", CheckSerial, 3);
+    case LinkTestStage::FetchSerial:
+        startFetch("@UF=4", CheckSerial, LinkTestStage::ReadSerial);
         break;
-    case 3:
-        readFetched(StatusMeterSerial, "@SY?", 4, 1);
+    case LinkTestStage::ReadSerial:
+        readFetched(StatusMeterSerial, "@SY?", LinkTestStage::FetchTemperature,
+                    LinkTestStage::Settle);
         break;
-    case 4:
-        startFetch("@UF=2", CheckTemperature, 5);
+    case LinkTestStage::FetchTemperature:
+        startFetch("@UF=2", CheckTemperature, LinkTestStage::ReadTemperature);
         break;
-    case 5:
-        readFetched(StatusMeterTemperature, "@TP?", 6, 4);
+    case LinkTestStage::ReadTemperature:
+        readFetched(StatusMeterTemperature, "@TP?", LinkTestStage::FetchVolume,
+                    LinkTestStage::FetchTemperature);
         break;
-    case 6:
+    case LinkTestStage::FetchVolume:
         a.ClearVelt = true;
-        // The serial-number bit again, as in state 2 (not the volume's).
-        startFetch("@UF=1", CheckSerial, 7);
+        // The serial-number bit again, as when fetching the serial (not the volume's).
+        startFetch("@UF=1", CheckSerial, LinkTestStage::ReadVolume);
         break;
-    case 7:
-        readFetched(StatusMeterVolume, "@CV?", 0, 6);
-        a.LinkGreen = state == 0;
+    case LinkTestStage::ReadVolume:
+        readFetched(StatusMeterVolume, "@CV?", LinkTestStage::Idle, LinkTestStage::FetchVolume);
+        a.LinkGreen = state == LinkTestStage::Idle;
         break;
-    default:
+    case LinkTestStage::Idle:
         break;
     }
     return a;

@@ -74,7 +74,30 @@ std::string VoltageText(int32_t millivolts);
 // (fewer at the end of the value), or the whole value when it holds no "SIM".
 std::string ModemIdentification(std::string_view modemAnswer);
 
-// One tick of the meter-link test (states 0 to 7) while the Test tab is open.
+// The Test tab's own modem check, step by step on the 500 ms timer.
+enum class ModemCheckStage : int32_t {
+    Idle,
+    PowerUp,     // "@MP=1" sent; the modem powers up for nine ticks
+    CommandSent, // "@MC=ATE0I" sent; the board says whether it passed it on
+    AnswerWait,  // the modem is given a few ticks to answer
+    AnswerAsked, // "@MA?" sent
+    PowerOff,    // "@MP=0" sent; idle again when the board confirms
+};
+
+// The meter-link test's stages: each fetch is asked of the board, then its value read
+// once the board's status shows the meter answered.
+enum class LinkTestStage : int32_t {
+    Idle,
+    Settle, // waits before the first fetch
+    FetchSerial,
+    ReadSerial,
+    FetchTemperature,
+    ReadTemperature,
+    FetchVolume,
+    ReadVolume,
+};
+
+// One tick of the meter-link test while the Test tab is open.
 struct LinkTestAction {
     std::string Request;     // queued when not empty
     uint32_t SetPending = 0; // bits added to PendingChecks
@@ -82,7 +105,7 @@ struct LinkTestAction {
     bool LinkGreen = false;  // ImageLinkGreen brought to the front
 };
 constexpr uint32_t LinkTestWaitMs = 1100;
-LinkTestAction StepLinkTest(int32_t& state, uint32_t& stepTick, uint32_t now,
+LinkTestAction StepLinkTest(LinkTestStage& state, uint32_t& stepTick, uint32_t now,
                             std::string_view lastStatus);
 
 } // namespace velt

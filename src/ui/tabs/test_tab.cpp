@@ -276,21 +276,21 @@ void ShowVoltages(TFormBrnMain& w, const std::string& value) {
 
 // Stage 2: the board passed "ATE0I" to the modem ("1") or could not ("0").
 void ModemCommandAnswer(TFormBrnMain& w, const std::string& value) {
-    if (w.GsmStage != 2) {
+    if (w.GsmStage != ModemCheckStage::CommandSent) {
         return;
     }
     if (!value.empty() && value[0] == '0') {
-        w.GsmStage = 0;
+        w.GsmStage = ModemCheckStage::Idle;
         w.ShowProgress(QString(), 0);
     } else {
-        w.GsmStage = 3;
+        w.GsmStage = ModemCheckStage::AnswerWait;
         w.GsmTicks = 0;
     }
 }
 
 // Stage 4: the modem's answer to "ATE0I"; then the modem is switched off.
 void ModemAnswer(TFormBrnMain& w, const std::string& value) {
-    if (w.GsmStage != 4) {
+    if (w.GsmStage != ModemCheckStage::AnswerAsked) {
         return;
     }
     if (value.find("OK") != std::string::npos) {
@@ -302,7 +302,7 @@ void ModemAnswer(TFormBrnMain& w, const std::string& value) {
         w.PendingChecks |= CheckMask(CheckGsm);
     }
     w.QueueCommand("@MP=0");
-    w.GsmStage = 5;
+    w.GsmStage = ModemCheckStage::PowerOff;
 }
 
 } // namespace
@@ -320,7 +320,7 @@ bool TFormBrnMain::DispatchTestAnswer(const std::string& key, const std::string&
         ModemAnswer(*this, value);
     } else if (key == "MP=") {
         if (!value.empty() && value[0] == '0') {
-            GsmStage = 0;
+            GsmStage = ModemCheckStage::Idle;
         }
     } else {
         return false;
@@ -356,7 +356,7 @@ void TFormBrnMain::TestIonModeAnswer(const std::string& value) {
 
 void TFormBrnMain::TabSheetTestShow() {
     SendIndicator(TestTabSymbols);
-    LinkTestState = 1;
+    LinkTestState = LinkTestStage::Settle;
     LinkTestTick = TickCount();
 }
 
@@ -365,7 +365,7 @@ void TFormBrnMain::ButtonGsmClick() {
     LabelGsm->clear();
     QueueCommand("@MP=1");
     ShowProgress(QStringLiteral("Включение GSM модема ..."), GsmProgressMaximum);
-    GsmStage = 1;
+    GsmStage = ModemCheckStage::PowerUp;
     GsmTicks = 0;
 }
 
@@ -381,7 +381,7 @@ void TFormBrnMain::ImageVolumeRedClick() {
 
 // Restarts the link test without restarting its clock.
 void TFormBrnMain::ImageLinkRedClick() {
-    LinkTestState = 1;
+    LinkTestState = LinkTestStage::Settle;
 }
 
 // The check mark stays where the board's last "CI=" answer put it: the item the operator
@@ -422,7 +422,7 @@ void GsmPowerUpStep(TFormBrnMain& w) {
         w.ShowProgress(QString(), 0);
         w.SetProgressText(QStringLiteral("Посылка AT команды модему ..."));
         w.QueueCommand("@MC=ATE0I\r");
-        w.GsmStage = 2;
+        w.GsmStage = ModemCheckStage::CommandSent;
     }
 }
 
@@ -430,7 +430,7 @@ void GsmPowerUpStep(TFormBrnMain& w) {
 void GsmWaitStep(TFormBrnMain& w) {
     if (w.GsmTicks >= GsmAnswerWaitTicks) {
         w.QueueCommand("@MA?");
-        w.GsmStage = 4;
+        w.GsmStage = ModemCheckStage::AnswerAsked;
         w.SetProgressText(QStringLiteral("Ожидание ответа модема ..."));
     }
     ++w.GsmTicks;
@@ -439,10 +439,10 @@ void GsmWaitStep(TFormBrnMain& w) {
 } // namespace
 
 void TFormBrnMain::TestTabTimerStep() {
-    if (GsmStage == 1) {
+    if (GsmStage == ModemCheckStage::PowerUp) {
         GsmPowerUpStep(*this);
     }
-    if (GsmStage == 3) {
+    if (GsmStage == ModemCheckStage::AnswerWait) {
         GsmWaitStep(*this);
     }
     if (PendingChecks == 0 && !VerdictShown) {
