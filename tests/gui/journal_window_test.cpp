@@ -12,6 +12,7 @@
 #include "ui/tabs/frame_param.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -274,6 +275,13 @@ TEST_F(JournalShift, ExportsTheShownEntriesToCsv) {
                       Qt::LeftButton);
     Child<QLineEdit>(Window.get(), "EditJournalSerial")->setText("1025000");
     ASSERT_EQ(Rows()->topLevelItemCount(), 6);
+    // Copy takes the selected rows, as tab-separated lines.
+    Rows()->topLevelItem(3)->setSelected(true);
+    Child<QAction>(Window.get(), "pmJournalCopy")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "12.03.2026 13:44:00\t10250003\tисправна\tПлата исправна\tИванов И.И.\t"
+              "отклонено\t\r\n");
+
     const QString csvFile = QString::fromStdString(Work.File("journal.csv"));
     ModalScript dialogs(false, csvFile);
     Child<QAction>(Window.get(), "pmJournalCsv")->trigger();

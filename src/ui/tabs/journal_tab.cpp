@@ -157,15 +157,14 @@ void TJournalTab::ButtonResendClick() {
 }
 
 void TJournalTab::pmCopyClick() {
-    // The selected rows, or all of them when none is selected.
-    QList<QTreeWidgetItem*> items = ListView->selectedItems();
-    if (items.isEmpty()) {
-        for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
-            items << ListView->topLevelItem(i);
-        }
-    }
+    // The selected rows in list order, or all of them when none is selected.
+    const bool all = ListView->selectedItems().isEmpty();
     QString text;
-    for (const QTreeWidgetItem* item : items) {
+    for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = ListView->topLevelItem(i);
+        if (!all && !item->isSelected()) {
+            continue;
+        }
         QStringList cells;
         for (int column = 0; column < ListView->columnCount(); ++column) {
             cells << item->text(column);
