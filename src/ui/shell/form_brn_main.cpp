@@ -12,6 +12,7 @@
 #include "ui/common/ui_job_queue.h"
 #include "ui/dialogs/form_about.h"
 #include "ui/dialogs/form_setup.h"
+#include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/database_tab.h"
 #include "ui/tabs/fault_texts.h"
@@ -148,9 +149,12 @@ void TFormBrnMain::FormClose() {
         return;
     }
     Closed = true;
-    // A request still running is cut short: the window closes at once.
-    ServerRunner->Stop();
+    // A request still running is cut short: the window closes at once. The sender stops
+    // first, so that a verdict's request waiting for it returns; a verdict still waiting
+    // for the board's answers is journaled now, to be sent at the next start.
     JournalService->Stop();
+    LastAnswers->Clear();
+    ServerRunner->Stop();
     Timer1->stop();
     ClosingFlag() = true;
     StopLink();
