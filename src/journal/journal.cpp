@@ -2,6 +2,10 @@
 
 #include "journal/journal_schema.h"
 #include "journal/sqlite_statement.h"
+#include "storage/private_mode.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace velt {
 namespace {
@@ -78,6 +82,12 @@ bool Journal::Open(const std::string& fileName) {
     if (Db != nullptr) {
         sqlite3_close(Db);
         Db = nullptr;
+    }
+    // The journal holds operators' names and every verdict: the bench's user alone reads
+    // it. SQLite gives its WAL and index files the database file's mode.
+    if (const int fd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
+        TightenFileMode(fd);
+        ::close(fd);
     }
     if (sqlite3_open_v2(fileName.c_str(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {

@@ -10,22 +10,30 @@ ProductionLink::ProductionLink(ServerConfig config) : Config(std::move(config)) 
     Config.Abort = std::make_shared<std::atomic<bool>>(false);
 }
 
-void ProductionLink::Arm() {
+ServerConfig ProductionLink::Arm() {
+    std::lock_guard lock(ConfigMutex);
     Config.Abort->store(false);
     // Interrupt(true) may have come between the two: its abort must stand.
     if (Closing.load())
         Config.Abort->store(true);
+    return Config;
+}
+
+void ProductionLink::SetConfig(ServerConfig config) {
+    std::lock_guard lock(ConfigMutex);
+    config.Abort = Config.Abort;
+    Config = std::move(config);
 }
 
 void ProductionLink::Interrupt(bool closing) {
     if (closing)
         Closing.store(true);
+    std::lock_guard lock(ConfigMutex);
     Config.Abort->store(true);
 }
 
 AttemptResult ProductionLink::Send(const VerdictEntry& entry) {
-    Arm();
-    ProductionServer server(Config);
+    ProductionServer server(Arm());
     SERVER_SER_NUM reply;
     const bool ok =
         server.AddLog(reply, DeviceType, entry.Serial, entry.Result, entry.Fio, entry.Text);
@@ -48,8 +56,7 @@ AttemptResult ProductionLink::Send(const VerdictEntry& entry) {
 
 std::optional<bool> ProductionLink::FindInLog(const VerdictEntry& entry,
                                               const LocalDateTime& attempt) {
-    Arm();
-    return ReadVerdictBack(ProductionServer(Config), entry.Serial, entry.Result, entry.Fio,
+    return ReadVerdictBack(ProductionServer(Arm()), entry.Serial, entry.Result, entry.Fio,
                            entry.Text, attempt);
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "journal/verdict_link.h"
 #include "records/server_config.h"
@@ -16,11 +17,16 @@ public:
     AttemptResult Send(const VerdictEntry& entry) override;
     std::optional<bool> FindInLog(const VerdictEntry& entry, const LocalDateTime& attempt) override;
     void Interrupt(bool closing) override;
+    // The server's address and credentials as the operator changed them in the settings;
+    // the next request uses them.
+    void SetConfig(ServerConfig config);
 
 private:
-    // Clears an interrupt of the previous request, unless the program is closing.
-    void Arm();
+    // Clears an interrupt of the previous request, unless the program is closing; returns
+    // the settings for it.
+    ServerConfig Arm();
 
+    std::mutex ConfigMutex;
     ServerConfig Config;
     std::atomic<bool> Closing{false};
 };

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "gui_fixture.h"
+#include "journal/journal.h"
 #include "label_dialog_recorder.h"
 #include "prodserver_process.h"
 #include "read_only_folder.h"
+#include "storage/app_folders.h"
 #include "ui/dialogs/form_self_check.h"
 
 #include <QAbstractButton>
@@ -91,10 +93,15 @@ TEST(PrivateModes, DataFolderAndFilesAfterTheFirstStartAndAfterTheSaveAtClose) {
     EXPECT_EQ(ModeOf(data), 0700);
     EXPECT_EQ(ModeOf(folder.IniPath()), 0600);
     EXPECT_EQ(ModeOf(data + "/Reports.ini"), 0600);
+    EXPECT_EQ(ModeOf(data + "/Journal.sqlite"), 0600);
     window->close();
     window.reset();
     EXPECT_EQ(ModeOf(folder.IniPath()), 0600);
     EXPECT_EQ(ModeOf(data + "/Reports.ini"), 0600);
+    for (const char* file : {"/Journal.sqlite", "/Journal.sqlite-wal"}) {
+        const int mode = ModeOf(data + file);
+        EXPECT_TRUE(mode == 0600 || mode == -1) << file << " " << std::oct << mode;
+    }
 }
 
 TEST(OldBenchSettings, ComPortWithoutComDeviceTakesTheAutomaticChoiceAndSaysSoOnce) {
@@ -168,9 +175,14 @@ TEST(SelfCheckWindow, AtStartWithTheLinesOfTheBench) {
         {"Связь с платой", int(CheckLevel::Green)}, {"Принтер «Label70x40»", int(CheckLevel::Red)},
         {"Сервер: связь", int(CheckLevel::Green)},  {"Сервер: сертификат", int(CheckLevel::Amber)},
         {"Сервер: пароль", int(CheckLevel::Green)}, {"Часы ПК", int(CheckLevel::Green)},
-        {"Папка данных", int(CheckLevel::Green)}};
+        {"Папка данных", int(CheckLevel::Green)},   {"Журнал", int(CheckLevel::Green)}};
     EXPECT_EQ(levels, expected);
     EXPECT_EQ(form->LabelState->text(), "Стенд не готов: есть неисправности");
+
+    // Both runs, the one at start and the menu's, are in the journal line by line.
+    Journal journal;
+    ASSERT_TRUE(journal.Open(DataFolder() + JournalFileName)) << journal.LastError();
+    EXPECT_EQ(journal.SelfChecks().size(), 2 * expected.size());
 
     if (const QString shots = qEnvironmentVariable("VELT_SCREENSHOT_DIR"); !shots.isEmpty()) {
         EXPECT_TRUE(form->grab().save(QDir(shots).filePath("self_check.png")));

@@ -22,10 +22,11 @@ TEST(MainWindow, LayoutCaptionsAndMenus) {
     TempDataFolder folder;
     TFormBrnMain window;
     EXPECT_EQ(window.windowTitle(), "Настройка и проверка адаптера GSM для счётчика ВЕЛТ-X");
-    const QStringList tabs = {" Настройка ",      " Проверка ",       " Индикатор ",  " GSM ",
-                              " Суточный архив ", " Месячный архив ", " База данных "};
-    const QStringList names = {"TabSheetSetup", "TabSheetTest", "TabSheetInd",     "TabSheetGsm",
-                               "TabSheetDA",    "TabSheetMA",   "TabSheetDataBase"};
+    const QStringList tabs = {" Настройка ",      " Проверка ",       " Индикатор ",   " GSM ",
+                              " Суточный архив ", " Месячный архив ", " База данных ", " Журнал "};
+    const QStringList names = {"TabSheetSetup",    "TabSheetTest",   "TabSheetInd",
+                               "TabSheetGsm",      "TabSheetDA",     "TabSheetMA",
+                               "TabSheetDataBase", "TabSheetJournal"};
     ASSERT_EQ(window.PageControl1->count(), tabs.size());
     for (int i = 0; i < tabs.size(); ++i) {
         EXPECT_EQ(window.PageControl1->tabText(i), tabs[i]);

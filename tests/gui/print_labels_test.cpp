@@ -11,6 +11,7 @@
 #include "label_test_support.h"
 #include "labels/builtin_label.h"
 #include "labels/label_report_list.h"
+#include "ui/common/journal_hub.h"
 #include "ui/dialogs/form_inp_text.h"
 #include "ui/shell/form_brn_main.h"
 #include "ui/tabs/frame_param.h"
@@ -78,6 +79,17 @@ TEST_P(PrintCommand, ShowsTheRightDialogs) {
     ASSERT_EQ(seen.size(), c.Expected.size()) << seen.join(" | ").toStdString();
     for (int i = 0; i < seen.size(); ++i) {
         EXPECT_TRUE(seen[i].contains(c.Expected[i])) << seen[i].toStdString();
+    }
+    // A print that was tried is journaled, the failed one with its error.
+    const std::vector<LabelEntry> labels = window.findChild<TJournalHub*>()->Store().Labels();
+    if (c.Marked && !c.Serial.isEmpty()) {
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(labels[0].Serial, c.Serial.toStdString());
+        EXPECT_EQ(labels[0].Template, "Этикетка 1");
+        EXPECT_EQ(labels[0].Printer, "NoSuchPrinter");
+        EXPECT_FALSE(labels[0].Printed());
+    } else {
+        EXPECT_TRUE(labels.empty());
     }
     PrintableLabels.Clear();
 }
@@ -159,6 +171,12 @@ TEST_F(LabelQueues, TwoMarkedTemplatesPrintOnTheirQueuesAndScan) {
     ASSERT_FALSE(second.isEmpty()) << "no PDF from " << QueueB.toStdString();
     EXPECT_EQ(test::DecodeBarcodesInPdf(second), QStringList{"83700001"});
     EXPECT_EQ(PdfCount(QueueA), beforeA + 1); // the missing template printed nothing
+    const std::vector<LabelEntry> labels = window.findChild<TJournalHub*>()->Store().Labels();
+    ASSERT_EQ(labels.size(), 2u);
+    for (const LabelEntry& label : labels) {
+        EXPECT_EQ(label.Serial, "83700001");
+        EXPECT_TRUE(label.Printed()) << label.Error;
+    }
 
     // The picture of a printed label for the documentation.
     if (const QByteArray docs = qgetenv("VELT_SCREENSHOT_DIR"); !docs.isEmpty()) {

@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "board/board_simulator.h"
-#include "counting_window.h"
-#include "gui_fixture.h"
+#include "journal/verdict_recorder.h"
 #include "link/brn_thread.h"
-#include "prodserver_process.h"
-#include "production_db.h"
 #include "records/https_post.h"
 #include "records/server_log.h"
 #include "records/server_ser_num.h"
+#include "records_fixture.h"
 #include "ui/common/radio_group.h"
 #include "ui/dialogs/form_message.h"
 #include "ui/dialogs/form_ok_dialog.h"
@@ -35,152 +33,6 @@
 
 namespace velt {
 namespace {
-
-using test::ProdServerProcess;
-
-constexpr int WaitMs = 10000;
-
-// What a modal dialog showed.
-struct Shown {
-    QString Caption;
-    QString Text;
-    uint32_t TimeLeft = 0; // message boxes only
-};
-
-// While it lives, answers every modal dialog and records what each showed: message
-// boxes are closed, questions answered by `yes`, file dialogs given `file`.
-class ModalScript {
-public:
-    explicit ModalScript(bool yes = false, QString file = {}) : Yes(yes), File(std::move(file)) {
-        Timer.setInterval(2);
-        QObject::connect(&Timer, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                Answer(dialog);
-            }
-        });
-        Timer.start();
-    }
-    std::vector<Shown> Seen;
-
-private:
-    void Answer(QDialog* dialog) {
-        Shown shown{dialog->windowTitle(), {}, 0};
-        if (auto* box = qobject_cast<TFormMessage*>(dialog)) {
-            shown.Text = box->Panel1->text();
-            shown.TimeLeft = box->TimeLeft;
-            Seen.push_back(shown);
-            box->sBitBtn->click();
-        } else if (auto* question = qobject_cast<TFormOkDialog*>(dialog)) {
-            shown.Text = question->sPanel1->text();
-            Seen.push_back(shown);
-            (Yes ? question->sBitBtnOk : question->sBitBtnCancel)->click();
-        } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
-            shown.Text = files->objectName();
-            Seen.push_back(shown);
-            files->selectFile(File);
-            static_cast<QDialog*>(files)->accept();
-        }
-    }
-    bool Yes;
-    QString File;
-    QTimer Timer;
-};
-
-// Each test has its own prodserver, database and request trace; the window trusts the
-// server's certificate through "ServerCaFile".
-class RecordsWindow : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        Certs = new TempFolder;
-        ASSERT_TRUE(test::MakeTestCert(Certs->Path(), "server"));
-    }
-    static void TearDownTestSuite() { delete Certs; }
-
-    std::string DbFile() const { return Work.File("production.db"); }
-
-    void StartServer(const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> args = {"--cert",  Certs->File("server.crt"),
-                                         "--key",   Certs->File("server.key"),
-                                         "--db",    DbFile(),
-                                         "--trace", Work.File("trace")};
-        args.insert(args.end(), extra.begin(), extra.end());
-        ASSERT_TRUE(Server.Start(args));
-    }
-
-    // The window with the server's settings and `setup` in "SETUP"; with `board`, a
-    // simulated board on the bench, else a link that ends at once.
-    void Open(const std::string& setup, bool board = false, const std::string& more = "") {
-        std::string ini = "[SETUP]\nServerUrl=" + Server.Url() +
-                          "\nServerCaFile=" + Certs->File("server.crt") + "\n" + setup;
-        if (board) {
-            BoardOptions options;
-            options.IdleTimeoutS = 0;
-            Board = std::make_unique<BoardSimulator>(options);
-            std::string error;
-            ASSERT_TRUE(Board->ListenTcp(0, &error)) << error;
-            ini += TcpLinkSetup(Board->Port());
-        } else {
-            ini += "ComDevice=/nonexistent/ttyVELT\n";
-        }
-        Folder = std::make_unique<TempDataFolder>(ini + more);
-        Window = std::make_unique<CountingWindow>();
-        Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-    }
-
-    // Closes the window and the server; board 10250001's log must be empty.
-    void ExpectNothingRecorded() {
-        Window.reset();
-        Server.Stop();
-        ProductionDb db;
-        ASSERT_TRUE(db.Open(DbFile()));
-        const auto log = db.Log("10250001");
-        ASSERT_TRUE(log);
-        EXPECT_TRUE(log->empty());
-    }
-
-    // The forms that reached the server, in order.
-    std::vector<std::string> Trace() const {
-        std::vector<std::string> forms;
-        for (const std::string& line : SplitReplyLines(ReadWholeFile(Work.File("trace")))) {
-            forms.push_back(line.substr(line.find(' ', 5) + 1));
-        }
-        return forms;
-    }
-
-    // Runs `start` and waits until the request it began (if any) has ended and its
-    // messages have been answered; `panel` is the strip of the panel that started it.
-    void Await(const std::function<void()>& start, const char* panel = "PanelToDBRequest") {
-        start();
-        auto* strip = Child<QWidget>(Window.get(), panel);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isHidden(); }, WaitMs));
-    }
-
-    QComboBox* Faults() const { return Child<QComboBox>(Window.get(), "ComboBoxError"); }
-    QPushButton* ToDB() const { return Child<QPushButton>(Window.get(), "ButtonToDB"); }
-
-    void PickVerdict(int item) {
-        QTest::mouseClick(Child<QRadioButton>(Window.get(), item == 0 ? "RadioGroupResultItem0"
-                                                                      : "RadioGroupResultItem1"),
-                          Qt::LeftButton);
-    }
-    // The verdict panel as the operator sees it: item, label, combo box, button.
-    std::tuple<int, bool, bool, bool> Panel() const {
-        return {Child<TRadioGroup>(Window.get(), "RadioGroupResult")->ItemIndex(),
-                Child<QLabel>(Window.get(), "LabelNoError")->isVisible(), Faults()->isVisible(),
-                ToDB()->isEnabled()};
-    }
-
-    static TempFolder* Certs;
-    TempFolder Work;
-    ProdServerProcess Server;
-    std::unique_ptr<BoardSimulator> Board;
-    std::unique_ptr<TempDataFolder> Folder;
-    std::unique_ptr<CountingWindow> Window;
-};
-TempFolder* RecordsWindow::Certs = nullptr;
-
-const auto NoVerdict = std::make_tuple(-1, false, false, false);
 
 std::string AddLogForm(const std::string& serial, const std::string& comment, int result,
                        const std::string& fio) {
@@ -207,13 +59,13 @@ TEST_F(RecordsWindow, GoodBoardIsRecordedAndReleasedOnlyWithAutoDisconnect) {
         EXPECT_EQ(Panel(), std::make_tuple(0, true, false, true));
 
         ModalScript boxes;
-        Await([&] { ToDB()->click(); });
+        AwaitRecorded(boxes, 1);
         ASSERT_EQ(boxes.Seen.size(), 1u);
         EXPECT_EQ(boxes.Seen[0].Caption, "Внимание");
         EXPECT_EQ(boxes.Seen[0].Text, "Успешно записано в БД !");
         EXPECT_EQ(boxes.Seen[0].TimeLeft, 2000u);
-        EXPECT_EQ(Trace(), std::vector<std::string>{
-                               AddLogForm("10250001", "Плата исправна", 0, "Петров П.П.")});
+        EXPECT_EQ(AddLogs(), std::vector<std::string>{
+                                 AddLogForm("10250001", "Плата исправна", 0, "Петров П.П.")});
         EXPECT_EQ(Panel(), NoVerdict);
         // "@EX=1" takes the board out of test mode; without the setting it stays there.
         const auto mode = [&] { return Board->Command("status").substr(0, 14); };
@@ -280,39 +132,30 @@ TEST_F(RecordsWindow, FaultTextsKeepTheNewestThirty) {
     EXPECT_EQ(ini.find("Ошибка 29"), std::string::npos) << ini;
 }
 
-// A verdict is reported recorded only when the server took it; a faulty board's text
-// is remembered all the same.
-TEST_F(RecordsWindow, VerdictNotTakenIsReportedAsAnError) {
+// A verdict is reported recorded only when the server took it. A refusal is an error;
+// a server that cannot be reached or does not confirm leaves the verdict journaled for
+// the sender, said as information. A faulty board's text is remembered all the same.
+TEST_F(RecordsWindow, VerdictNotTakenIsJournaledOrReportedAsAnError) {
     struct Case {
         const char* Name;
         std::vector<std::string> Server;
         std::string Setup;
         bool StopServer;
-        const char* Box; // the client's box starts with it; none when empty
-        const char* Status;
+        const char* Box;    // the client's box starts with it; none when empty
+        const char* Status; // the error shown; none when the verdict waits in the journal
     } cases[] = {
-        {"server gone", {}, "", true, "Ошибка:\n\"Нет связи с сервером", "Ошибка -1"},
+        {"server gone", {}, "", true, "", ""},
         {"wrong password",
          {},
          "ServerPassword=wrong\n",
          false,
          "Ошибка:\n\"HTTP/1.1 401",
          "Ошибка 401"},
-        {"stall",
-         {"--fault", "stall"},
-         "ServerTimeOut=300\n",
-         false,
-         "Ошибка:\n\"Сервер не ответил вовремя",
-         "Ошибка -1"},
-        {"reset",
-         {"--fault", "reset"},
-         "",
-         false,
-         "Ошибка:\n\"Ошибка связи с сервером",
-         "Ошибка -1"},
+        {"stall", {"--fault", "stall"}, "ServerTimeOut=300\n", false, "", ""},
+        {"reset", {"--fault", "reset"}, "", false, "", ""},
         // A success status that the server did not back with its "OK" or its log.
-        {"garbage", {"--fault", "garbage"}, "", false, "", "Сервер не подтвердил запись в БД"},
-        {"empty", {"--fault", "empty"}, "", false, "", "Сервер не подтвердил запись в БД"},
+        {"garbage", {"--fault", "garbage"}, "", false, "", ""},
+        {"empty", {"--fault", "empty"}, "", false, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -333,8 +176,14 @@ TEST_F(RecordsWindow, VerdictNotTakenIsReportedAsAnError) {
                 EXPECT_TRUE(boxes.Seen[0].Text.startsWith(QString::fromUtf8(c.Box)))
                     << boxes.Seen[0].Text.toStdString();
             }
-            EXPECT_EQ(boxes.Seen.back().Caption, "Ошибка");
-            EXPECT_EQ(boxes.Seen.back().Text, c.Status);
+            if (*c.Status != '\0') {
+                EXPECT_EQ(boxes.Seen.back().Caption, "Ошибка");
+                EXPECT_EQ(boxes.Seen.back().Text, c.Status);
+            } else {
+                EXPECT_EQ(boxes.Seen.back().Caption, "Внимание");
+                EXPECT_EQ(boxes.Seen.back().Text, SavedForLaterText);
+                EXPECT_EQ(boxes.Seen.back().TimeLeft, NoAutoClose);
+            }
             EXPECT_EQ(Panel(), NoVerdict);
         }
         EXPECT_EQ(Faults()->itemText(0), "Батарея");
@@ -343,12 +192,13 @@ TEST_F(RecordsWindow, VerdictNotTakenIsReportedAsAnError) {
 }
 
 // Against a server that never answers, the verdict's request leaves the window working:
-// its timers fire and the Test tab goes on polling the board. "Прервать" ends the request,
-// and closing the window ends the next one; nothing is recorded.
+// its timers fire and the Test tab goes on polling the board. "Прервать" ends the request
+// and leaves the verdict in the journal, which the operator is told; closing the window
+// ends the next one. Nothing is recorded.
 TEST_F(RecordsWindow, StalledServerLeavesTheWindowWorkingUntilAborted) {
     StartServer({"--fault", "stall"});
     // Far beyond the test's waits: only the abort ends the request.
-    Open("FIO=Оператор\nServerTimeOut=600000\n", true);
+    Open("FIO=Оператор\nServerTimeOut=600000\nAutoDisconnect=0\n", true);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Window->Worker()->Ready && !Window->FrameSN->GetText().isEmpty(); }, WaitMs));
     int ticks = 0;
@@ -363,7 +213,9 @@ TEST_F(RecordsWindow, StalledServerLeavesTheWindowWorkingUntilAborted) {
         SCOPED_TRACE(byClose ? "closed" : "aborted");
         PickVerdict(0);
         ToDB()->click();
-        ASSERT_FALSE(strip->isHidden());
+        // The board is read back first, then the request starts.
+        EXPECT_FALSE(ToDB()->isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->isHidden(); }, WaitMs));
         EXPECT_EQ(strip->findChild<QLabel*>()->text(), "Запрос к серверу ...");
         EXPECT_FALSE(ToDB()->isEnabled());
         EXPECT_FALSE(Child<QPushButton>(Window.get(), "ButtonDbGet")->isEnabled());
@@ -371,10 +223,9 @@ TEST_F(RecordsWindow, StalledServerLeavesTheWindowWorkingUntilAborted) {
         Window->PageControl1->setCurrentWidget(Window->TabSheetTest);
         const int answersBefore = Window->Answers;
         const int ticksBefore = ticks;
-        const size_t sent = byClose ? 2 : 1;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                return Trace().size() == sent && ticks >= ticksBefore + 50 &&
+                return (byClose || AddLogs().size() == 1) && ticks >= ticksBefore + 50 &&
                        Window->Answers >= answersBefore + 6;
             },
             WaitMs));
@@ -383,15 +234,17 @@ TEST_F(RecordsWindow, StalledServerLeavesTheWindowWorkingUntilAborted) {
         if (!byClose) {
             Child<QPushButton>(Window.get(), "ButtonToDBBreak")->click();
             ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isHidden(); }, WaitMs));
-            // The verdict stays chosen, ready to be sent again.
+            // The verdict waits in the journal: choosing it again would record it twice.
+            ASSERT_EQ(boxes.Seen.size(), 1u);
+            EXPECT_EQ(boxes.Seen[0].Text, SavedForLaterText);
             Window->PageControl1->setCurrentWidget(Window->TabSheetSetup);
-            EXPECT_EQ(Panel(), std::make_tuple(0, true, false, true));
+            EXPECT_EQ(Panel(), NoVerdict);
             EXPECT_TRUE(Child<QPushButton>(Window.get(), "ButtonDbGet")->isEnabled());
         } else {
             Window->close();
             ASSERT_TRUE(QTest::qWaitFor([&] { return !Window->isVisible(); }, WaitMs));
+            EXPECT_EQ(boxes.Seen.size(), 1u);
         }
-        EXPECT_TRUE(boxes.Seen.empty());
     }
     ExpectNothingRecorded();
 }

@@ -30,9 +30,13 @@ ServerConfig ReadServerConfig() {
 }
 
 void ShowServerErrorBox(QWidget* owner, const ProductionServer& server) {
-    if (!server.ErrorBox().empty()) {
-        ShowMessageBox(owner, QString::fromStdString(server.ErrorBox()),
-                       QApplication::applicationName(), NoAutoClose, true);
+    ShowServerErrorBox(owner, server.ErrorBox());
+}
+
+void ShowServerErrorBox(QWidget* owner, const std::string& box) {
+    if (!box.empty()) {
+        ShowMessageBox(owner, QString::fromStdString(box), QApplication::applicationName(),
+                       NoAutoClose, true);
     }
 }
 
@@ -43,13 +47,15 @@ ServerRequestRunner::~ServerRequestRunner() {
     Halt();
 }
 
-bool ServerRequestRunner::Start(ServerConfig config, Request request, Done done) {
+bool ServerRequestRunner::Start(ServerConfig config, Request request, Done done,
+                                std::function<void()> onAbort) {
     if (Busy()) {
         return false;
     }
     AbortFlag = std::make_shared<std::atomic<bool>>(false);
     config.Abort = AbortFlag;
     Pending = std::move(done);
+    PendingAbort = std::move(onAbort);
     auto server = std::make_shared<ProductionServer>(std::move(config));
     Thread = std::thread([this, server, request = std::move(request), post = Jobs->Poster(),
                           generation = Generation] {
@@ -64,6 +70,9 @@ bool ServerRequestRunner::Start(ServerConfig config, Request request, Done done)
 void ServerRequestRunner::Abort() {
     if (AbortFlag) {
         AbortFlag->store(true);
+    }
+    if (Busy() && PendingAbort) {
+        PendingAbort();
     }
 }
 
@@ -82,6 +91,7 @@ void ServerRequestRunner::Halt() {
     Thread.join();
     ++Generation;
     Pending = nullptr;
+    PendingAbort = nullptr;
 }
 
 void ServerRequestRunner::Finish(uint64_t generation, const ProductionServer& server) {
@@ -94,6 +104,7 @@ void ServerRequestRunner::Finish(uint64_t generation, const ProductionServer& se
     const bool aborted = AbortFlag->load();
     Done done = std::move(Pending);
     Pending = nullptr;
+    PendingAbort = nullptr;
     emit BusyChanged(false);
     if (done) {
         done(server, aborted);

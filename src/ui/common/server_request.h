@@ -20,6 +20,8 @@ ServerConfig ReadServerConfig();
 // Shows the client's own error box for its last request when it failed on the way or
 // with an error status.
 void ShowServerErrorBox(QWidget* owner, const ProductionServer& server);
+// The same for a box the client composed earlier; nothing when `box` is empty.
+void ShowServerErrorBox(QWidget* owner, const std::string& box);
 
 // Runs production-server requests one at a time on a thread of its own, so that a
 // stalled server never freezes the window, and hands each outcome to the UI thread.
@@ -36,8 +38,9 @@ public:
     ~ServerRequestRunner() override; // as Stop(), without the signal
 
     bool Busy() const { return Thread.joinable(); }
-    // Starts the request unless one runs already; returns whether it started.
-    bool Start(ServerConfig config, Request request, Done done);
+    // Starts the request unless one runs already; returns whether it started. `onAbort`
+    // ends a request that waits on something other than the client (the verdict sender).
+    bool Start(ServerConfig config, Request request, Done done, std::function<void()> onAbort = {});
     // Ends the running request at once; its Done still runs.
     void Abort();
     // Ends the running request and waits for its thread; its Done never runs.
@@ -54,6 +57,7 @@ private:
     std::thread Thread;
     std::shared_ptr<std::atomic<bool>> AbortFlag;
     Done Pending;
+    std::function<void()> PendingAbort;
     // Tells a finished request's hand-over from a later one's after Stop().
     uint64_t Generation = 0;
 };

@@ -22,14 +22,15 @@ TServerRequestStrip::TServerRequestStrip(const char* name, const char* breakName
 }
 
 bool TServerRequestStrip::Start(ServerConfig config, ServerRequestRunner::Request request,
-                                ServerRequestRunner::Done done) {
-    const bool started =
-        Runner->Start(std::move(config), std::move(request),
-                      [this, done = std::move(done)](const ProductionServer& server, bool aborted) {
-                          // Hidden only after `done`: its messages belong to the request.
-                          done(server, aborted);
-                          hide();
-                      });
+                                ServerRequestRunner::Done done, std::function<void()> onAbort) {
+    const bool started = Runner->Start(
+        std::move(config), std::move(request),
+        [this, done = std::move(done)](const ProductionServer& server, bool aborted) {
+            // Hidden only after `done`: its messages belong to the request.
+            done(server, aborted);
+            hide();
+        },
+        std::move(onAbort));
     if (started) {
         show();
     }

@@ -17,7 +17,7 @@ public:
     // Starts the request on the runner and shows the strip until `done` has run; false
     // when another request runs.
     bool Start(ServerConfig config, ServerRequestRunner::Request request,
-               ServerRequestRunner::Done done);
+               ServerRequestRunner::Done done, std::function<void()> onAbort = {});
 
 private:
     ServerRequestRunner* Runner;

@@ -5,6 +5,7 @@
 #include "link/board_protocol.h"
 #include "link/brn_thread.h"
 #include "storage/int_of_text.h"
+#include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/frame_param.h"
 
@@ -57,6 +58,7 @@ void TFormBrnMain::DispatchAnswer(bool ok, const TASK& task) {
     }
     StatusPanel[1]->setText(QStringLiteral("Обмен ОК ..."));
     ButtonOff->show();
+    LastAnswers->Note(answer);
 
     const std::string key = answer.substr(1, 3);
     const std::string value = answer.size() > 4 ? answer.substr(4) : std::string();
@@ -78,7 +80,7 @@ void TFormBrnMain::DispatchAnswer(bool ok, const TASK& task) {
     } else if (key == "TM=") {
         ButtonTime->show();
         const int32_t boardTime = IntOfText(value);
-        ClockOffset = static_cast<int32_t>(static_cast<uint32_t>(boardTime) - BoardTimeNow());
+        ClockOffset = BoardClockOffset(value);
         const LocalDateTime t = BoardTimeToDate(static_cast<uint32_t>(boardTime));
         LabelTM->setText(QString::asprintf("%02d.%02d.%04d  %02d:%02d:%02d", t.Day, t.Month, t.Year,
                                            t.Hour, t.Minute, t.Second));

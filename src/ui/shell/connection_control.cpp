@@ -8,6 +8,7 @@
 #include "ui/common/pictures.h"
 #include "ui/common/settings_access.h"
 #include "ui/common/ui_job_queue.h"
+#include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/frame_param.h"
 
@@ -116,6 +117,7 @@ void TFormBrnMain::ResetBoardView() {
     LabelVelt->clear();
     GsmAutoStarted = false;
     VerdictShown = false;
+    LastAnswers->Clear();
 }
 
 void TFormBrnMain::Timer1Timer() {

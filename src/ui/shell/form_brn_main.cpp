@@ -6,6 +6,7 @@
 #include "storage/app_folders.h"
 #include "storage/legacy_com_port.h"
 #include "ui/common/form_placement.h"
+#include "ui/common/journal_hub.h"
 #include "ui/common/pictures.h"
 #include "ui/common/server_request.h"
 #include "ui/common/settings_access.h"
@@ -13,6 +14,7 @@
 #include "ui/dialogs/form_about.h"
 #include "ui/dialogs/form_setup.h"
 #include "ui/dialogs/save_failure_box.h"
+#include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/database_tab.h"
 #include "ui/tabs/fault_texts.h"
@@ -73,6 +75,7 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     BuildArchiveTabs();
     TabSheetDataBase = new TDatabaseTab(*this);
     PageControl1->addTab(TabSheetDataBase, QStringLiteral(" База данных "));
+    BuildJournal();
 
     BuildDebugPanel();
     Splitter1 = new QSplitter(Qt::Horizontal);
@@ -136,6 +139,7 @@ void TFormBrnMain::FormCreate() {
         notice->setObjectName("LabelPortNotice");
         statusBar()->addPermanentWidget(notice);
     }
+    OpenJournal();
     StartLink();
     Image1->setPixmap(Image2->pixmap());
     VerdictPanel->LoadFaultTexts();
@@ -157,7 +161,11 @@ void TFormBrnMain::FormClose() {
         return;
     }
     Closed = true;
-    // A request still running is cut short: the window closes at once.
+    // A request still running is cut short: the window closes at once. The sender stops
+    // first, so that a verdict's request waiting for it returns; a verdict still waiting
+    // for the board's answers is journaled now, to be sent at the next start.
+    JournalService->Stop();
+    LastAnswers->Clear();
     ServerRunner->Stop();
     Timer1->stop();
     ClosingFlag() = true;
@@ -214,6 +222,7 @@ void TFormBrnMain::mSetupClick() {
     }
     TFormSetup setup(SkinManager, this);
     setup.exec();
+    JournalService->RefreshServerConfig();
 }
 
 void TFormBrnMain::mPanelDebugClick() {

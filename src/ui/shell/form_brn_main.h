@@ -35,7 +35,12 @@ class QTreeWidget;
 namespace velt {
 
 class TArchiveTab;
+class TBoardAnswers;
+class TBoardHistoryLine;
 class TDatabaseTab;
+class TJournalHub;
+class TJournalTab;
+class TUnsentCounter;
 class TBrnThread;
 class TFrameInd;
 class TFrameParam;
@@ -111,6 +116,8 @@ public:
     // ---- access password (access_gate.cpp)
     bool CheckAccess() override;
     ServerRequestRunner& ServerRequests() override { return *ServerRunner; }
+    TJournalHub& JournalHub() override { return *JournalService; }
+    TBoardAnswers& BoardAnswers() override { return *LastAnswers; }
 
     // ---- production records (setup_tab.cpp)
     void mGetSerNumClick();
@@ -313,6 +320,16 @@ private:
 
     void OnTabChanged(int index);
     void WriteRow(TFrameParam* row, const char* requestWord);
+
+    // The verdict journal: its tab, the status bar's counter, the Setup tab's history line
+    // (journal_wiring.cpp).
+    void BuildJournal();
+    void OpenJournal();
+    TJournalHub* JournalService = nullptr;
+    TBoardAnswers* LastAnswers = nullptr;
+    TJournalTab* TabSheetJournal = nullptr;
+    TUnsentCounter* LabelUnsent = nullptr;
+    TBoardHistoryLine* LabelHistory = nullptr;
 
     bool Closed = false;
     bool ExitRequested = false;

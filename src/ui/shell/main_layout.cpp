@@ -1,5 +1,6 @@
 // The window's frame: menus, status bar, header, debug panel and progress panel.
 #include "link/brn_thread.h"
+#include "ui/common/journal_hub.h"
 #include "ui/common/pictures.h"
 #include "ui/dialogs/form_self_check.h"
 #include "ui/shell/form_brn_main.h"
@@ -58,8 +59,11 @@ void TFormBrnMain::BuildMenus() {
                          Qt::Key_F11);
     QAction* selfCheck = AddItem(file, "mSelfCheck", QStringLiteral("Проверка стенда"));
     connect(selfCheck, &QAction::triggered, this, [this] {
+        Journal* journal = JournalService != nullptr && JournalService->OpenError().isEmpty()
+                               ? &JournalService->Store()
+                               : nullptr;
         ShowSelfCheck(this, OnlineSince != 0, LinkThread && LinkThread->State >= StateWaitingBoard,
-                      nullptr);
+                      journal);
     });
     file->addSeparator()->setObjectName("N1");
     mExit = AddItem(file, "mExit", QStringLiteral("Выход"));

@@ -1,9 +1,12 @@
 // The main window's print command: one label per marked template.
 #include "labels/label_report_list.h"
+#include "platform/clock.h"
+#include "ui/common/journal_hub.h"
 #include "ui/designer/form_barcode.h"
 #include "ui/dialogs/form_inp_text.h"
 #include "ui/dialogs/form_message.h"
 #include "ui/shell/form_brn_main.h"
+#include "ui/tabs/board_text.h"
 #include "ui/tabs/frame_param.h"
 
 #include <QFileInfo>
@@ -35,9 +38,15 @@ void TFormBrnMain::mPrintClick() {
         }
         TFormBarcode form(this, TFormBarcode::Preview, QString(), serial,
                           QString::fromStdString(entry->PRN), path);
-        if (!form.DirectPrint()) {
-            failures << QFileInfo(path).completeBaseName() + ": " + form.LastError();
+        const QString name = QFileInfo(path).completeBaseName();
+        const bool printed = form.DirectPrint();
+        if (!printed) {
+            failures << name + ": " + form.LastError();
         }
+        // Every print, printed or not, is journaled: labels are reconciled with verdicts.
+        JournalService->AddLabel({0, LocalNow(), TrimControls(serial).toStdString(),
+                                  name.toStdString(), entry->PRN,
+                                  printed ? std::string() : form.LastError().toStdString()});
     }
     if (!failures.isEmpty()) {
         ShowError(this, QStringLiteral("Этикетка не напечатана.\n") + failures.join('\n'),

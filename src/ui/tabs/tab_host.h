@@ -10,6 +10,8 @@
 namespace velt {
 
 class ServerRequestRunner;
+class TBoardAnswers;
+class TJournalHub;
 
 // What the shell gives its tabs.
 class TabHost {
@@ -22,6 +24,10 @@ public:
     virtual bool CheckAccess() = 0;
     // The production-server requests, one at a time off the UI thread.
     virtual ServerRequestRunner& ServerRequests() = 0;
+    // The verdict journal and its sender.
+    virtual TJournalHub& JournalHub() = 0;
+    // The board's answers to the start-up queries, read again before a verdict.
+    virtual TBoardAnswers& BoardAnswers() = 0;
 
 protected:
     ~TabHost() = default;

@@ -1,14 +1,17 @@
 #include "ui/tabs/verdict_panel.h"
 
+#include "journal/verdict_recorder.h"
+#include "platform/clock.h"
 #include "records/server_texts.h"
-#include "records/verdict_taken.h"
 #include "storage/int_of_text.h"
+#include "ui/common/journal_hub.h"
 #include "ui/common/pictures.h"
 #include "ui/common/radio_group.h"
 #include "ui/common/server_request_strip.h"
 #include "ui/common/settings_access.h"
 #include "ui/dialogs/form_message.h"
 #include "ui/dialogs/form_ok_dialog.h"
+#include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/fault_texts.h"
 #include "ui/tabs/tab_host.h"
@@ -26,12 +29,6 @@ namespace velt {
 namespace {
 
 const QString GoodBoardText = QStringLiteral("Плата исправна");
-
-// Only a success status can mean that the server took the verdict; anything else, a
-// redirect left unfollowed included, is not reported as recorded.
-bool Recorded(bool ok, const SERVER_SER_NUM& reply) {
-    return ok && reply.Code >= 200 && reply.Code < 300;
-}
 
 } // namespace
 
@@ -89,7 +86,8 @@ void TVerdictPanel::RadioGroupResultClick() {
     const int item = RadioGroupResult->ItemIndex();
     LabelNoError->setVisible(item == 0);
     ComboBoxError->setVisible(item == 1);
-    ButtonToDB->setEnabled((item == 0 || item == 1) && !Host.ServerRequests().Busy());
+    ButtonToDB->setEnabled((item == 0 || item == 1) && !ReadingBack &&
+                           !Host.ServerRequests().Busy());
 }
 
 void TVerdictPanel::ButtonToDBClick() {
@@ -106,53 +104,68 @@ void TVerdictPanel::ButtonToDBClick() {
     if (comment.isEmpty()) {
         return;
     }
-    const std::string fio = SetupText("FIO", QString()).toStdString();
-    const std::string serial = BoardSerial().toStdString();
-    const std::string text = comment.toStdString();
-    const int result = good ? 0 : 1;
-    struct Outcome {
-        SERVER_SER_NUM Reply;
-        bool Sent = false;
-        bool Taken = false;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    Requests->Start(
-        ReadServerConfig(),
-        [outcome, serial, result, fio, text](ProductionServer& server) {
-            outcome->Sent = server.AddLog(outcome->Reply, DeviceType, serial, result, fio, text);
-            outcome->Taken = Recorded(outcome->Sent, outcome->Reply) &&
-                             VerdictTaken(server, outcome->Reply, serial, result, fio, text);
-        },
-        [this, outcome, good, comment](const ProductionServer& server, bool aborted) {
-            VerdictDone(server, aborted, outcome->Taken,
-                        Recorded(outcome->Sent, outcome->Reply)
-                            ? std::string(VerdictNotConfirmedText)
-                            : StatusText(outcome->Reply),
-                        good, comment);
-        });
+    VerdictEntry entry;
+    entry.At = LocalNow();
+    entry.Stand = SetupInt("StendNum", 1);
+    entry.Fio = SetupText("FIO", QString()).toStdString();
+    entry.Serial = BoardSerial().toStdString();
+    entry.Result = good ? 0 : 1;
+    entry.Text = comment.toStdString();
+    // The board is asked again first, so that the journal holds it as it leaves; without
+    // a board the answer comes at once.
+    ReadingBack = true;
+    RadioGroupResultClick();
+    if (!Host.BoardAnswers().Read([this, entry](const BoardConfig& config) mutable {
+            ReadingBack = false;
+            entry.Config = config;
+            RecordEntry(entry);
+        })) {
+        ReadingBack = false;
+        RadioGroupResultClick();
+    }
 }
 
-void TVerdictPanel::VerdictDone(const ProductionServer& server, bool aborted, bool taken,
-                                const std::string& error, bool good, const QString& comment) {
+void TVerdictPanel::RecordEntry(const VerdictEntry& entry) {
+    TJournalHub& journal = Host.JournalHub();
+    journal.RefreshServerConfig();
+    auto message = std::make_shared<RecordMessage>();
+    const bool good = entry.Result == 0;
+    const QString comment = QString::fromStdString(entry.Text);
+    const bool started = Requests->Start(
+        ReadServerConfig(),
+        [&journal, entry, message](ProductionServer&) {
+            *message = RecordVerdict(journal.Store(), journal.Sender(), entry);
+        },
+        [this, &journal, message, good, comment](const ProductionServer&, bool) {
+            journal.NotifyChanged();
+            VerdictDone(*message, good, comment);
+        },
+        [&journal] { journal.Sender().Interrupt(); });
+    if (!started) {
+        RadioGroupResultClick();
+    }
+}
+
+void TVerdictPanel::VerdictDone(const RecordMessage& message, bool good, const QString& comment) {
     if (!good) {
         // Remembered even when the recording failed: the operator will try it again.
         RememberFaultText(ComboBoxError, comment);
     }
-    // An aborted verdict stays chosen, for the operator to send it again.
-    if (aborted && !taken) {
-        return;
-    }
-    ShowServerErrorBox(this, server);
-    if (taken) {
-        ShowInfo(this, QStringLiteral("Успешно записано в БД !"), QStringLiteral("Внимание"),
-                 good ? 2000 : NoAutoClose);
-        if (good) {
-            emit GoodBoardRecorded();
-        }
+    ShowServerErrorBox(this, message.ErrorBox);
+    const QString text = QString::fromStdString(message.Text);
+    const QString caption = QString::fromStdString(message.Caption);
+    if (message.IsError) {
+        ShowError(this, text, caption);
     } else {
-        ShowError(this, QString::fromStdString(error), QStringLiteral("Ошибка"));
+        ShowInfo(this, text, caption,
+                 message.DisplayMs == NoTimeLimit ? NoAutoClose
+                                                  : static_cast<uint32_t>(message.DisplayMs));
     }
     SelectVerdict(-1);
+    // A verdict journaled for sending is as safe as one the server took.
+    if (message.Safe && good) {
+        emit GoodBoardRecorded();
+    }
 }
 
 void TVerdictPanel::GetNewSerialNumber() {

@@ -12,14 +12,15 @@ class QPushButton;
 
 namespace velt {
 
-class ProductionServer;
+struct RecordMessage;
+struct VerdictEntry;
 class TRadioGroup;
 class TServerRequestStrip;
 class TabHost;
 
-// The Setup tab's verdict panel: the bench's verdict on the board recorded in the
-// production database, and a new serial number asked of it. Both requests run off the UI
-// thread; "Запрос к серверу ..." with "Прервать" shows while one runs.
+// The Setup tab's verdict panel: the bench's verdict on the board journaled and sent to
+// the production database, and a new serial number asked of it. Both requests run off
+// the UI thread; "Запрос к серверу ..." with "Прервать" shows while one runs.
 class TVerdictPanel : public QFrame {
     Q_OBJECT
 public:
@@ -42,8 +43,9 @@ signals:
 private:
     void RadioGroupResultClick();
     void ButtonToDBClick();
-    void VerdictDone(const ProductionServer& server, bool aborted, bool taken,
-                     const std::string& error, bool good, const QString& comment);
+    // Journals the verdict and sends it off the UI thread.
+    void RecordEntry(const VerdictEntry& entry);
+    void VerdictDone(const RecordMessage& message, bool good, const QString& comment);
 
     TabHost& Host;
     std::function<QString()> BoardSerial;
@@ -52,6 +54,7 @@ private:
     QComboBox* ComboBoxError;
     QPushButton* ButtonToDB;
     TServerRequestStrip* Requests;
+    bool ReadingBack = false; // the board is being asked before its verdict is journaled
 };
 
 } // namespace velt

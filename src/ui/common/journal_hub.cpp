@@ -1,0 +1,46 @@
+#include "ui/common/journal_hub.h"
+
+#include "storage/app_folders.h"
+#include "ui/common/server_request.h"
+#include "ui/common/ui_job_queue.h"
+
+namespace velt {
+
+TJournalHub::TJournalHub(QObject* parent)
+    : QObject(parent), Jobs(new UiJobQueue(this)),
+      Link(std::make_unique<ProductionLink>(ServerConfig{})),
+      Forwarder(std::make_unique<VerdictSender>(Entries, *Link)) {}
+
+TJournalHub::~TJournalHub() {
+    Stop();
+}
+
+bool TJournalHub::Open() {
+    const bool opened = Entries.Open(DataFolder() + JournalFileName);
+    if (!opened)
+        Error = QString::fromStdString(Entries.LastError());
+    RefreshServerConfig();
+    // The sender's thread posts to the queue; Stop() joins it before the queue goes.
+    Forwarder->SetOnChange([post = Jobs->Poster(), this] { post([this] { emit Changed(); }); });
+    Forwarder->Start();
+    return opened;
+}
+
+void TJournalHub::Stop() {
+    Forwarder->Stop();
+}
+
+void TJournalHub::RefreshServerConfig() {
+    Link->SetConfig(ReadServerConfig());
+}
+
+void TJournalHub::AddLabel(const LabelEntry& entry) {
+    Entries.AddLabel(entry);
+    emit Changed();
+}
+
+void TJournalHub::NotifyChanged() {
+    emit Changed();
+}
+
+} // namespace velt

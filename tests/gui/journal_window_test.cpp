@@ -1,0 +1,306 @@
+// The verdict journal in the window against prodserver and the simulated board: a
+// verdict kept while the server is down and sent when it is back, a refusal sent again,
+// the board's history line, the Journal tab's marks and its CSV export.
+#include "journal/journal_period.h"
+#include "journal/verdict_recorder.h"
+#include "labels/label_report_list.h"
+#include "records_fixture.h"
+#include "storage/app_folders.h"
+#include "ui/common/amber.h"
+#include "ui/common/journal_hub.h"
+#include "ui/common/settings_access.h"
+#include "ui/tabs/frame_param.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <cstdlib>
+
+namespace velt {
+namespace {
+
+// The sender's first pause after a failure is 5 s; a pass comes well within this.
+constexpr int SenderWaitMs = 30000;
+constexpr int StateColumn = 5;
+
+class JournalWindow : public RecordsWindow {
+protected:
+    TJournalHub& Hub() const { return *Window->findChild<TJournalHub*>(); }
+    QLabel* Unsent() const { return Child<QLabel>(Window.get(), "LabelUnsent"); }
+    QTreeWidget* Rows() const { return Child<QTreeWidget>(Window.get(), "ListViewJournal"); }
+
+    // Records the verdict on `serial` and returns the boxes it showed, `count` of them.
+    std::vector<Shown> Record(const char* serial, int item, const QString& fault, size_t count) {
+        Window->FrameSN->Edit1->setText(serial);
+        PickVerdict(item);
+        Faults()->setEditText(fault);
+        ModalScript boxes;
+        AwaitRecorded(boxes, count);
+        return boxes.Seen;
+    }
+    // The Journal tab's send-state column, row by row; the tab is shown first, since the
+    // window shows the Setup tab whenever the board link resets.
+    std::vector<QString> States() {
+        OpenJournalTab();
+        std::vector<QString> states;
+        for (int i = 0; i < Rows()->topLevelItemCount(); ++i) {
+            states.push_back(Rows()->topLevelItem(i)->text(StateColumn));
+        }
+        return states;
+    }
+    std::vector<QString> Marks() const {
+        auto* list = Child<QListWidget>(Window.get(), "ListJournalMarks");
+        std::vector<QString> marks;
+        for (int i = 0; i < list->count(); ++i) {
+            marks.push_back(list->item(i)->text());
+        }
+        return marks;
+    }
+    void OpenJournalTab() {
+        Window->PageControl1->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetJournal"));
+    }
+    size_t ServerLogSize(const std::string& serial) const {
+        ProductionDb db;
+        EXPECT_TRUE(db.Open(DbFile()));
+        const auto log = db.Log(serial);
+        return log ? log->size() : 0;
+    }
+};
+
+TEST_F(JournalWindow, VerdictKeptWhileTheServerIsDownIsSentWhenItStarts) {
+    StartServer();
+    const int port = Server.Port();
+    Open("FIO=Оператор\n");
+    EXPECT_TRUE(Unsent()->isHidden());
+    Server.Stop();
+
+    const std::vector<Shown> boxes = Record("10250001", 0, {}, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Caption, "Внимание");
+    EXPECT_EQ(boxes[0].Text, SavedForLaterText);
+    EXPECT_EQ(Panel(), NoVerdict);
+    EXPECT_FALSE(Unsent()->isHidden());
+    EXPECT_EQ(Unsent()->text(), "Не отправлено: 1");
+    EXPECT_TRUE(Unsent()->styleSheet().contains(AmberColor));
+
+    // The counter opens the journal.
+    QTest::mouseClick(Unsent(), Qt::LeftButton);
+    EXPECT_EQ(Window->PageControl1->currentWidget()->objectName(), "TabSheetJournal");
+    EXPECT_EQ(States(), std::vector<QString>{"в очереди"});
+
+    StartServer({"--port", std::to_string(port)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Unsent()->isHidden(); }, SenderWaitMs));
+    EXPECT_EQ(States(), std::vector<QString>{"отправлено"});
+    EXPECT_EQ(AddLogs(), std::vector<std::string>{EncodeForm({{"cmd", "addlog"},
+                                                              {"devtype", "VELT"},
+                                                              {"serial", "10250001"},
+                                                              {"comment", "Плата исправна"},
+                                                              {"result", "0"},
+                                                              {"fio", "Оператор"}})});
+    EXPECT_EQ(ServerLogSize("10250001"), 1u);
+}
+
+TEST_F(JournalWindow, RefusedVerdictIsMarkedAndSentAgainOnceTheSettingsAreFixed) {
+    StartServer();
+    Open("ServerPassword=wrong\n");
+    const std::vector<Shown> boxes = Record("10250001", 1, "Батарея", 2);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].Text.startsWith("Ошибка:\n\"HTTP/1.1 401")) << boxes[0].Text.toStdString();
+    EXPECT_EQ(boxes[1].Caption, "Ошибка");
+    EXPECT_EQ(boxes[1].Text, "Ошибка 401");
+    // A refused verdict does not wait: the operator resends it.
+    EXPECT_TRUE(Unsent()->isHidden());
+
+    OpenJournalTab();
+    EXPECT_EQ(States(), std::vector<QString>{"отклонено"});
+    auto* resend = Child<QPushButton>(Window.get(), "ButtonJournalResend");
+    EXPECT_FALSE(resend->isEnabled());
+    Rows()->topLevelItem(0)->setSelected(true);
+    ASSERT_TRUE(resend->isEnabled());
+
+    WriteIniText(SetupSection, KeyServerPassword, QString::fromLatin1(DefaultServerPassword));
+    resend->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return States() == std::vector<QString>{"отправлено"}; },
+                                SenderWaitMs));
+    EXPECT_EQ(ServerLogSize("10250001"), 1u);
+}
+
+// The line appears as soon as the board's serial number is known; the journal's own
+// entries count too, marked when the server does not have them yet.
+TEST_F(JournalWindow, HistoryLineShowsTheBoardsLog) {
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<const char*, int>> Log; // text, code at 12.03.2024 10:15
+        const char* Line;
+        bool Amber;
+    } cases[] = {
+        {"no entries", {}, "История: 0 записей", false},
+        {"last one faulty",
+         {{"Плата исправна", 0}, {"Нет связи с GSM", 1}},
+         "История: 2 записей, последняя 12.03.2024 10:16 — Нет связи с GSM",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        {
+            ProductionDb db;
+            ASSERT_TRUE(db.Open(DbFile()));
+            int minute = 15;
+            for (const auto& [text, code] : c.Log) {
+                ASSERT_TRUE(db.AddLog("10250001", "12.03.2024 10:" + std::to_string(minute++), text,
+                                      code, "Оператор"));
+            }
+        }
+        StartServer();
+        Open("FIO=Оператор\nAutoDisconnect=0\n", true);
+        auto* line = Child<QLabel>(Window.get(), "LabelHistory");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->text() == c.Line; }, WaitMs))
+            << line->text().toStdString();
+        EXPECT_EQ(line->styleSheet().contains(AmberColor), c.Amber);
+
+        if (c.Log.empty()) {
+            // Recorded while the server is down: known to the journal only.
+            Server.Stop();
+            ASSERT_EQ(Record("10250001", 1, "Батарея", 1).size(), 1u);
+            EXPECT_TRUE(line->text().startsWith("История: 1 записей, последняя "));
+            EXPECT_TRUE(line->text().endsWith(" — Батарея (журнал)")) << line->text().toStdString();
+            EXPECT_TRUE(line->styleSheet().contains(AmberColor));
+        }
+        Window.reset();
+        Board.reset();
+        Server.Stop();
+        std::remove(DbFile().c_str());
+    }
+}
+
+// A shift with every kind of entry: sent, queued and refused verdicts, boards good at
+// the first or second attempt, labels printed and failed. Also the README's picture.
+class JournalShift : public JournalWindow {
+protected:
+    void SetUp() override {
+        StartServer();
+        Open("FIO=Петров П.П.\n");
+        // Nothing the sender does may change the entries the test writes.
+        Server.Stop();
+    }
+    // The shift's entries, the last label printed at `at`.
+    void AddShift(LocalDateTime at) {
+        at = AddMilliseconds(at, 4 * 60000LL);
+        const auto verdict = [&](const char* serial, int result, const char* text, const char* fio,
+                                 int minutes) {
+            VerdictEntry entry;
+            entry.At = AddMilliseconds(at, -60000LL * minutes);
+            entry.Fio = fio;
+            entry.Serial = serial;
+            entry.Result = result;
+            entry.Text = text;
+            entry.Config =
+                BoardConfigFromAnswers({{"VE", "VELT-GSM 2.1"}, {"SN", serial}}, 2, true);
+            return Hub().Store().AddVerdict(entry);
+        };
+        const auto label = [&](const char* serial, const char* error, int minutes) {
+            Hub().Store().AddLabel({0, AddMilliseconds(at, -60000LL * minutes), serial, "Адаптер",
+                                    "Label70x40", error});
+        };
+        Journal& journal = Hub().Store();
+        journal.MarkSent(verdict("10250001", 0, "Плата исправна", "Петров П.П.", 50), at);
+        label("10250001", "", 49);
+        journal.MarkSent(verdict("10250002", 1, "Нет связи с GSM", "Петров П.П.", 40), at);
+        journal.MarkSent(verdict("10250002", 0, "Плата исправна", "Петров П.П.", 30), at);
+        // Good, but no label printed for it.
+        journal.MarkRefused(verdict("10250003", 0, "Плата исправна", "Иванов И.И.", 20),
+                            "Ошибка 401");
+        // A label for a board whose last verdict is faulty, and one for a board never
+        // recorded.
+        verdict("10250004", 0, "Плата исправна", "Иванов И.И.", 15);
+        verdict("10250004", 1, "Батарея", "Иванов И.И.", 10);
+        label("10250004", "", 9);
+        label("10250005", "", 8);
+        label("10250002", "Принтер не найден", 5);
+        label("10250002", "", 4);
+        Hub().NotifyChanged();
+    }
+};
+
+TEST_F(JournalShift, MarksWhatDoesNotAddUp) {
+    LocalDateTime now = LocalNow();
+    now.Second = 0;
+    AddShift(now);
+    // The shift began two hours ago, whatever the time of day.
+    const LocalDateTime start = AddMilliseconds(now, -2 * 3600000LL);
+    WriteIniText(SetupSection, KeyShiftStarts,
+                 QString::asprintf("%02d:%02d", start.Hour, start.Minute));
+    OpenJournalTab();
+    ASSERT_EQ(Rows()->topLevelItemCount(), 6);
+    EXPECT_EQ(States(), (std::vector<QString>{"отправлено", "отправлено", "отправлено", "отклонено",
+                                              "в очереди", "в очереди"}));
+    EXPECT_EQ(Child<QLabel>(Window.get(), "LabelJournalSummary")->text(),
+              "Проверено 4, исправны 3, неисправны 1, годных с первого раза 75 %, плат в час "
+              "4,5");
+    // No template is marked for printing: a good board without a label is not missed.
+    const std::vector<QString> labelMarks = {"10250004 — Этикетка на неисправной плате",
+                                             "10250005 — Этикетка без записи «Плата исправна»"};
+    EXPECT_EQ(Marks(), labelMarks);
+
+    PrintableLabels.Set(Work.File("Адаптер.fr3"), "Label70x40");
+    Hub().NotifyChanged();
+    std::vector<QString> all = labelMarks;
+    all.push_back("10250003 — Плата исправна, этикетка не напечатана");
+    EXPECT_EQ(Marks(), all);
+
+    // The search narrows the list to one board, and its marks with it.
+    Child<QLineEdit>(Window.get(), "EditJournalSerial")->setText("10250003");
+    ASSERT_EQ(Rows()->topLevelItemCount(), 1);
+    EXPECT_EQ(Marks(), std::vector<QString>{"10250003 — Плата исправна, этикетка не напечатана"});
+    Child<QLineEdit>(Window.get(), "EditJournalSerial")->clear();
+
+    if (const char* folder = std::getenv("VELT_SCREENSHOTS")) {
+        Window->resize(1100, 640);
+        QTest::qWait(50);
+        // Shown again at once: the window shows the Setup tab whenever the link resets.
+        OpenJournalTab();
+        EXPECT_TRUE(Window->grab().save(QDir(folder).filePath("journal_tab.png")));
+    }
+    PrintableLabels.Clear();
+}
+
+TEST_F(JournalShift, ExportsTheShownEntriesToCsv) {
+    AddShift({2026, 3, 12, 14, 0, 0, 0, 4});
+    OpenJournalTab();
+    QTest::mouseClick(Child<QRadioButton>(Window.get(), "RadioGroupJournalPeriodItem2"),
+                      Qt::LeftButton);
+    Child<QLineEdit>(Window.get(), "EditJournalSerial")->setText("1025000");
+    ASSERT_EQ(Rows()->topLevelItemCount(), 6);
+    // Copy takes the selected rows, as tab-separated lines.
+    Rows()->topLevelItem(3)->setSelected(true);
+    Child<QAction>(Window.get(), "pmJournalCopy")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "12.03.2026 13:44:00\t10250003\tисправна\tПлата исправна\tИванов И.И.\t"
+              "отклонено\t\r\n");
+
+    const QString csvFile = QString::fromStdString(Work.File("journal.csv"));
+    ModalScript dialogs(false, csvFile);
+    Child<QAction>(Window.get(), "pmJournalCsv")->trigger();
+    ASSERT_EQ(dialogs.Seen.size(), 1u);
+    EXPECT_EQ(dialogs.Seen[0].Text, "SaveDialogCsv");
+    EXPECT_EQ(ReadWholeFile(Work.File("journal.csv")),
+              "Время;Серийный номер;Результат;Текст;ФИО;Отправка;Этикетка;\r\n"
+              "12.03.2026 13:14:00;10250001;исправна;Плата исправна;Петров П.П.;отправлено;"
+              "напечатана;\r\n"
+              "12.03.2026 13:24:00;10250002;неисправна;Нет связи с GSM;Петров П.П.;отправлено;"
+              "напечатана;\r\n"
+              "12.03.2026 13:34:00;10250002;исправна;Плата исправна;Петров П.П.;отправлено;"
+              "напечатана;\r\n"
+              "12.03.2026 13:44:00;10250003;исправна;Плата исправна;Иванов И.И.;отклонено;;\r\n"
+              "12.03.2026 13:49:00;10250004;исправна;Плата исправна;Иванов И.И.;в очереди;"
+              "напечатана;\r\n"
+              "12.03.2026 13:54:00;10250004;неисправна;Батарея;Иванов И.И.;в очереди;"
+              "напечатана;\r\n");
+}
+
+} // namespace
+} // namespace velt
