@@ -2,11 +2,17 @@
 
 #include "platform/clock.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace velt {
+
+// The keys the link asks for ("@VE?" ...) whenever a board comes online: the board's
+// identity, parameters and clock.
+inline constexpr std::array<const char*, 10> StartUpKeys = {"VE", "PO", "CV", "CS", "CW",
+                                                            "TM", "PD", "SN", "SV", "SP"};
 
 // Wire format facts shared by the link, the window and the simulators.
 

@@ -10,8 +10,6 @@ namespace velt {
 
 namespace {
 
-constexpr const char* StartUpQueries[] = {"@VE?", "@PO?", "@CV?", "@CS?", "@CW?",
-                                          "@TM?", "@PD?", "@SN?", "@SV?", "@SP?"};
 constexpr uint32_t ConnectWaitMs = 3000; // for a TCP connection to be accepted
 constexpr uint32_t ReopenPauseMs = 500;  // after a connection that was not accepted in time
 constexpr uint32_t HandshakePauseMs = 100;
@@ -339,8 +337,8 @@ TBrnThread::Phase TBrnThread::RunBoard() {
     Synchronise([](LinkWindow& w) { w.SyncReset(); });
     Ready = true;
     RehandshakeRequest = false;
-    for (const char* query : StartUpQueries)
-        Tasks.AddExchange(query, true);
+    for (const char* key : StartUpKeys)
+        Tasks.AddExchange(std::string("@") + key + "?", true);
     ClearLine();
     for (;;) {
         if (TerminateRequest)

@@ -40,4 +40,17 @@ void WriteIniBool(const char* section, const char* key, bool value) {
     }
 }
 
+LinkSettings ReadLinkSettings() {
+    LinkSettings link;
+    const std::string host = SetupText("TcpAdr", DefaultTcpAddress).toStdString();
+    const int port = SetupInt("TcpPort", DefaultTcpPort);
+    link.UseTcp = SetupBool("UseTcp", false) && !host.empty() && port > 0 && port <= 65535;
+    if (link.UseTcp) {
+        link.TcpHost = host;
+        link.TcpPort = static_cast<uint16_t>(port);
+    }
+    link.Device = SetupText("ComDevice", QString()).toStdString();
+    return link;
+}
+
 } // namespace velt

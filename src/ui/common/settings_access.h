@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <string>
 
 namespace velt {
 
@@ -24,5 +26,18 @@ inline int SetupInt(const char* key, int def) {
 inline bool SetupBool(const char* key, bool def) {
     return ReadIniBool(SetupSection, key, def);
 }
+
+inline constexpr const char* DefaultTcpAddress = "192.168.1.200";
+inline constexpr int DefaultTcpPort = 4001;
+
+// Where the board link goes, from "UseTcp", "TcpAdr", "TcpPort" and "ComDevice": TCP only
+// when switched on with an address and a port; an empty device means the first USB adapter.
+struct LinkSettings {
+    bool UseTcp = false;
+    std::string TcpHost;
+    uint16_t TcpPort = 0;
+    std::string Device;
+};
+LinkSettings ReadLinkSettings();
 
 } // namespace velt

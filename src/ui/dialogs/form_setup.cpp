@@ -32,8 +32,6 @@ namespace {
 
 constexpr int MaxInterfaces = 20;
 const QString AnyInterface = QStringLiteral("0.0.0.0");
-const QString DefaultTcpAddress = QStringLiteral("192.168.1.200");
-constexpr int DefaultTcpPort = 4001;
 constexpr int DefaultTimeOut = 200;
 
 // Empty when the settings name no device: the link then takes the first USB adapter.

@@ -14,11 +14,11 @@ SelfCheckInput ReadSelfCheckInput(bool linkOnline, bool linkOpen, Journal* journ
     SelfCheckInput input;
     input.Link.Online = linkOnline;
     input.Link.Open = linkOpen;
-    input.Link.TcpHost = SetupText("TcpAdr", QStringLiteral("192.168.1.200")).toStdString();
-    input.Link.TcpPort = static_cast<uint16_t>(SetupInt("TcpPort", 4001));
-    input.Link.UseTcp =
-        SetupBool("UseTcp", false) && !input.Link.TcpHost.empty() && input.Link.TcpPort != 0;
-    input.Link.Device = SetupText("ComDevice", QString()).toStdString();
+    const LinkSettings link = ReadLinkSettings();
+    input.Link.UseTcp = link.UseTcp;
+    input.Link.TcpHost = link.TcpHost;
+    input.Link.TcpPort = link.TcpPort;
+    input.Link.Device = link.Device;
 
     // A template without its own printer prints on the default label printer, and
     // without that on the system's default queue.

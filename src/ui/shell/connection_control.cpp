@@ -34,13 +34,9 @@ void TFormBrnMain::StartLink() {
     // A window created after another one closed in this process (tests) starts afresh.
     ClosingFlag() = false;
     const int timeout = std::clamp(SetupInt("TimeOut", 200), 50, 5000);
-    const QString address = SetupText("TcpAdr", QStringLiteral("192.168.1.200"));
-    const int port = SetupInt("TcpPort", 4001);
-    const bool useTcp = SetupBool("UseTcp", false) && !address.isEmpty() && port != 0;
-    const std::string device = SetupText("ComDevice", QString()).toStdString();
-    LinkThread = std::make_unique<TBrnThread>(
-        *this, LinkJobs->Poster(), useTcp ? static_cast<uint16_t>(port) : uint16_t{0},
-        useTcp ? address.toStdString() : std::string(), timeout, device);
+    const LinkSettings link = ReadLinkSettings();
+    LinkThread = std::make_unique<TBrnThread>(*this, LinkJobs->Poster(), link.TcpPort, link.TcpHost,
+                                              timeout, link.Device);
     LinkThread->DebugLinesWanted = !PanelDebug->isHidden();
     LinkThread->Start();
 }

@@ -7,15 +7,11 @@
 
 #include <QTimer>
 #include <algorithm>
-#include <array>
 
 namespace velt {
 
 namespace {
 
-// The keys of the start-up queries, in the order the link sends them.
-constexpr std::array<const char*, 10> StartUpKeys = {"VE", "PO", "CV", "CS", "CW",
-                                                     "TM", "PD", "SN", "SV", "SP"};
 // Ten exchanges take well under a second on a board that answers.
 constexpr int ReadBackTimeoutMs = 3000;
 
