@@ -119,8 +119,9 @@ TEST(OldBenchSettings, ComPortWithoutComDeviceTakesTheAutomaticChoiceAndSaysSoOn
 
 std::map<QString, int> LevelsOf(const TFormSelfCheck& form) {
     std::map<QString, int> levels;
-    for (int i = 0; i < form.ListSelfCheck->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = form.ListSelfCheck->topLevelItem(i);
+    const auto* list = form.findChild<QTreeWidget*>("ListSelfCheck");
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
         levels[item->text(0)] = item->data(0, Qt::UserRole).toInt();
     }
     return levels;
@@ -177,7 +178,7 @@ TEST(SelfCheckWindow, AtStartWithTheLinesOfTheBench) {
         {"Сервер: пароль", int(CheckLevel::Green)}, {"Часы ПК", int(CheckLevel::Green)},
         {"Папка данных", int(CheckLevel::Green)},   {"Журнал", int(CheckLevel::Green)}};
     EXPECT_EQ(levels, expected);
-    EXPECT_EQ(form->LabelState->text(), "Стенд не готов: есть неисправности");
+    EXPECT_EQ(Child<QLabel>(form, "LabelState")->text(), "Стенд не готов: есть неисправности");
 
     // Both runs, the one at start and the menu's, are in the journal line by line.
     Journal journal;

@@ -27,7 +27,7 @@ class MessageTimer : public testing::TestWithParam<MessageCase> {};
 
 TEST_P(MessageTimer, ClosesOnlyWhenTheCountdownMeetsZero) {
     TFormMessage dialog(nullptr);
-    dialog.TimeLeft = GetParam().TimeMs;
+    dialog.SetTimeLeft(GetParam().TimeMs);
     dialog.show();
     const int ticks = GetParam().ClosesAtTick ? GetParam().ClosesAtTick : 5000;
     for (int tick = 1; tick <= ticks; ++tick) {
@@ -94,8 +94,8 @@ TEST(Dialogs, YesButtonTakesTheSmallerHalf) {
     TFormOkDialog dialog(nullptr);
     dialog.resize(475, 198);
     dialog.show();
-    EXPECT_EQ(dialog.sBitBtnOk->width(), 237);
-    EXPECT_EQ(dialog.sBitBtnCancel->width(), 238);
+    EXPECT_EQ(Child<QPushButton>(&dialog, "sBitBtnOk")->width(), 237);
+    EXPECT_EQ(Child<QPushButton>(&dialog, "sBitBtnCancel")->width(), 238);
 }
 
 TEST(Dialogs, InputTextReturnsTheTextOnlyWhenConfirmed) {

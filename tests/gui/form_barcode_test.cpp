@@ -11,7 +11,6 @@
 #include "ui/designer/label_design_canvas.h"
 #include "ui/designer/label_designer.h"
 #include "ui/designer/label_preview.h"
-#include "ui/designer/label_property_panel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,7 +25,7 @@ namespace velt {
 namespace {
 
 const PreparedObject* Prepared(const TFormBarcode& form, const QString& name) {
-    for (const PreparedObject& object : form.frxReport1.Prepared().Objects) {
+    for (const PreparedObject& object : form.Report().Prepared().Objects) {
         if (object.Object.Name == name) {
             return &object;
         }
@@ -62,7 +61,7 @@ TEST(FormBarcode, PreviewShowsTheBenchTextsInTheNamedObjectsAndVariables) {
     EXPECT_EQ(Prepared(form, "Memo1")->Object.Text,
               "83700009/N17//" + QString::number(QDate::currentDate().year()));
     form.show();
-    EXPECT_GT(DarkPixels(form.frxPreview1->grab().toImage()), 500);
+    EXPECT_GT(DarkPixels(Child<TLabelPreview>(&form, "frxPreview1")->grab().toImage()), 500);
 }
 
 TEST(FormBarcode, MissingTemplateIsMadeFromTheBuiltInDesign) {
@@ -125,11 +124,13 @@ protected:
     Designer()
         : Path(LabelFolder() + "Этикетка 1.fr3"), Form(nullptr, Path, BuiltInLabelTemplate()) {
         Form.show();
-        Form.ComboZoom->setCurrentIndex(0); // 100 %: one report unit is one pixel or so
+        Child<QComboBox>(&Form, "ComboZoom")
+            ->setCurrentIndex(0); // 100 %: one report unit is one pixel or so
     }
     ~Designer() override { Form.hide(); }
 
-    TLabelDesignCanvas& Canvas() { return *Form.Canvas; }
+    TLabelDesignCanvas& Canvas() { return *Child<TLabelDesignCanvas>(&Form, "DesignCanvas"); }
+    template <typename T> T* Control(const char* name) { return Child<T>(&Form, name); }
     const LabelObject& Selected() { return Form.Template().Objects.at(Canvas().Selected()); }
 
     TempDataFolder Data;
@@ -163,7 +164,7 @@ TEST_F(Designer, MouseSelectsMovesAndResizes) {
     EXPECT_EQ(Selected().Bounds, before);
     Form.Undo();
     EXPECT_EQ(Selected().Bounds, memo.Bounds);
-    EXPECT_FALSE(Form.ActionUndo->isEnabled());
+    EXPECT_FALSE(Control<QAction>("ActionUndo")->isEnabled());
 }
 
 TEST_F(Designer, ArrowKeysMoveAndShiftArrowsResize) {
@@ -181,37 +182,38 @@ TEST_F(Designer, ArrowKeysMoveAndShiftArrowsResize) {
 // With nothing selected the panel shows the label's own size.
 TEST_F(Designer, PageSizeIsEditedWhenNothingIsSelected) {
     Canvas().Select(-1);
-    Form.Properties->SpinPageWidth->setValue(58);
-    Form.Properties->SpinPageHeight->setValue(30);
+    Control<QDoubleSpinBox>("SpinPageWidth")->setValue(58);
+    Control<QDoubleSpinBox>("SpinPageHeight")->setValue(30);
     EXPECT_EQ(Form.Template().Page.WidthMm, 58);
     EXPECT_EQ(Form.Template().Page.HeightMm, 30);
     Form.Undo();
     Form.Undo();
     EXPECT_EQ(Form.Template().Page, BuiltInLabelTemplate().Page);
-    EXPECT_EQ(Form.Properties->SpinPageWidth->value(), 70);
+    EXPECT_EQ(Control<QDoubleSpinBox>("SpinPageWidth")->value(), 70);
 }
 
 TEST_F(Designer, NewMemoWithAVariableDeleteAndSave) {
     Form.AddObject(LabelObjectKind::Memo);
     ASSERT_EQ(Form.Template().Objects.size(), 3u);
-    TLabelPropertyPanel& panel = *Form.Properties;
-    panel.MemoText->setPlainText("Год ");
-    panel.MemoText->moveCursor(QTextCursor::End);
-    const auto year = panel.ListVariables->findItems("YEAR", Qt::MatchExactly);
+    auto* text = Control<QPlainTextEdit>("MemoText");
+    auto* variables = Control<QListWidget>("ListVariables");
+    text->setPlainText("Год ");
+    text->moveCursor(QTextCursor::End);
+    const auto year = variables->findItems("YEAR", Qt::MatchExactly);
     ASSERT_EQ(year.size(), 1);
-    panel.ListVariables->setCurrentItem(year.front());
-    emit panel.ListVariables->itemDoubleClicked(year.front());
+    variables->setCurrentItem(year.front());
+    emit variables->itemDoubleClicked(year.front());
     EXPECT_EQ(Selected().Text, "Год [YEAR]");
 
     Canvas().Select(Form.Template().IndexOf("BarCode"));
-    Form.ActionDelete->trigger();
+    Control<QAction>("ActionDelete")->trigger();
     EXPECT_EQ(Form.Template().Find("BarCode"), nullptr);
     Form.Undo();
     EXPECT_NE(Form.Template().Find("BarCode"), nullptr);
 
     if (const QByteArray docs = qgetenv("VELT_SCREENSHOT_DIR"); !docs.isEmpty()) {
         Form.resize(1000, 700);
-        Form.ComboZoom->setCurrentIndex(2);
+        Child<QComboBox>(&Form, "ComboZoom")->setCurrentIndex(2);
         Canvas().Select(Form.Template().IndexOf("BarCode"));
         Form.grab().save(QString::fromUtf8(docs) + "/label_designer.png");
     }

@@ -50,26 +50,33 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    static QStringList Items(const TLabelTemplatesPage& page) {
+    static QListWidget* Templates(TLabelTemplatesPage& page) {
+        return Child<QListWidget>(&page, "CheckListBox1");
+    }
+    static QListWidget* Printers(TLabelTemplatesPage& page) {
+        return Child<QListWidget>(&page, "ListBox1");
+    }
+
+    static QStringList Items(TLabelTemplatesPage& page) {
         QStringList names;
-        for (int i = 0; i < page.CheckListBox1->count(); ++i) {
-            names << page.CheckListBox1->item(i)->text();
+        for (int i = 0; i < Templates(page)->count(); ++i) {
+            names << Templates(page)->item(i)->text();
         }
         names.sort();
         return names;
     }
 
     static void Select(TLabelTemplatesPage& page, const QString& name) {
-        const auto found = page.CheckListBox1->findItems(name, Qt::MatchExactly);
+        const auto found = Templates(page)->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << name.toStdString();
-        page.CheckListBox1->setCurrentItem(found.front());
+        Templates(page)->setCurrentItem(found.front());
     }
 
     static std::function<void(QDialog*)> Type(const QString& text) {
         return [text](QDialog* dialog) {
             auto* input = qobject_cast<TFormInpText*>(dialog);
             ASSERT_NE(input, nullptr);
-            input->Edit1->setText(text);
+            Child<QLineEdit>(input, "Edit1")->setText(text);
             input->sBitBtnClick();
         };
     }
@@ -98,7 +105,7 @@ TEST_F(LabelPage, CreateTakesTheSmallestFreeNumberAndLeavesItUnchecked) {
     EXPECT_TRUE(Items(page).isEmpty());
     {
         ModalRecorder dialogs; // the new template's preview, closed at once
-        page.ButtonCreateBarCode->click();
+        Child<QPushButton>(&page, "ButtonCreateBarCode")->click();
         EXPECT_EQ(dialogs.Seen().size(), 1);
     }
     EXPECT_EQ(Items(page), QStringList{"Этикетка 1"});
@@ -106,13 +113,13 @@ TEST_F(LabelPage, CreateTakesTheSmallestFreeNumberAndLeavesItUnchecked) {
     page.TabSheetLabelShow();
     {
         ModalRecorder dialogs;
-        page.ButtonCreateBarCode->click();
+        Child<QPushButton>(&page, "ButtonCreateBarCode")->click();
     }
     EXPECT_EQ(Items(page), (QStringList{"Этикетка 1", "Этикетка 2", "Этикетка 3"}));
     LabelReport created;
     EXPECT_TRUE(created.LoadFromFile(LabelFolder() + "Этикетка 2.fr3"));
-    for (int i = 0; i < page.CheckListBox1->count(); ++i) {
-        EXPECT_EQ(page.CheckListBox1->item(i)->checkState(), Qt::Unchecked);
+    for (int i = 0; i < Templates(page)->count(); ++i) {
+        EXPECT_EQ(Templates(page)->item(i)->checkState(), Qt::Unchecked);
     }
 }
 
@@ -126,27 +133,28 @@ TEST_F(LabelPage, FolderNamedLikeATemplateIsNotListed) {
 TEST_F(LabelPage, MarksAndPrintersGoIntoThePrintableList) {
     MakeTemplate("Этикетка 1");
     TLabelTemplatesPage page;
-    page.ListBox1->addItem("PrinterA");
+    Printers(page)->addItem("PrinterA");
     const std::string path = (LabelFolder() + "Этикетка 1.fr3").toStdString();
 
     Select(page, "Этикетка 1");
-    EXPECT_TRUE(page.ButtonRepEdit->isEnabled());
-    EXPECT_TRUE(page.ButtonRepDel->isEnabled());
-    page.CheckListBox1->currentItem()->setCheckState(Qt::Checked);
+    EXPECT_TRUE(Child<QPushButton>(&page, "ButtonRepEdit")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(&page, "ButtonRepDel")->isEnabled());
+    Templates(page)->currentItem()->setCheckState(Qt::Checked);
     ASSERT_NE(PrintableLabels.Find(path), nullptr);
     EXPECT_EQ(PrintableLabels.Find(path)->PRN, ""); // no printer selected
 
     // A printer chosen for a marked template is also the default label printer.
-    page.ListBox1->setCurrentRow(page.ListBox1->count() - 1);
+    QListWidget* printers = Printers(page);
+    printers->setCurrentRow(printers->count() - 1);
     EXPECT_EQ(PrintableLabels.Find(path)->PRN, "PrinterA");
     EXPECT_EQ(SetupText("Printer", ""), "PrinterA");
 
-    page.ListBox1->setCurrentRow(-1);
+    Printers(page)->setCurrentRow(-1);
     Select(page, "Этикетка 1");
     page.CheckListBox1Click();
-    EXPECT_EQ(page.ListBox1->currentItem()->text(), "PrinterA");
+    EXPECT_EQ(Printers(page)->currentItem()->text(), "PrinterA");
 
-    page.CheckListBox1->currentItem()->setCheckState(Qt::Unchecked);
+    Templates(page)->currentItem()->setCheckState(Qt::Unchecked);
     EXPECT_EQ(PrintableLabels.Find(path), nullptr);
 }
 
@@ -158,7 +166,7 @@ TEST_F(LabelPage, DeleteAsksFirst) {
         Select(page, "Этикетка 1");
         ModalRecorder dialogs;
         dialogs.Then(Answer(yes));
-        page.ButtonRepDel->click();
+        Child<QPushButton>(&page, "ButtonRepDel")->click();
         ASSERT_EQ(dialogs.Seen().size(), 1);
         EXPECT_TRUE(dialogs.Seen()[0].contains("Действительно удалить файл '" + path + "' ?"));
         EXPECT_EQ(QFile::exists(path), !yes);
@@ -174,13 +182,13 @@ TEST_F(LabelPage, RenameMovesTheFileAndItsMark) {
     Select(page, "Этикетка 1");
     ModalRecorder dialogs;
     dialogs.Then(Type("  Плата GTRX\t"));
-    page.pmRepRenaame->trigger();
+    Child<QAction>(&page, "pmRepRenaame")->trigger();
     EXPECT_EQ(Items(page), QStringList{"Плата GTRX"});
     EXPECT_TRUE(Contents(LabelFolder() + "Плата GTRX.fr3").contains("first"));
     ASSERT_EQ(PrintableLabels.Count(), 1);
     EXPECT_EQ(PrintableLabels.At(0)->FN, (LabelFolder() + "Плата GTRX.fr3").toStdString());
     EXPECT_EQ(PrintableLabels.At(0)->PRN, "PrinterA");
-    EXPECT_EQ(page.CheckListBox1->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(Templates(page)->item(0)->checkState(), Qt::Checked);
 }
 
 // Names that change nothing: the template keeps its file and the operator is told only
@@ -192,7 +200,7 @@ TEST_F(LabelPage, RenameToNothingNewKeepsTheTemplate) {
         Select(page, "Этикетка 1");
         ModalRecorder dialogs;
         dialogs.Then(Type(name));
-        page.pmRepRenaame->trigger();
+        Child<QAction>(&page, "pmRepRenaame")->trigger();
         EXPECT_EQ(dialogs.Seen().size(), name.contains('/') ? 2 : 1) << name.toStdString();
         EXPECT_EQ(Items(page), QStringList{"Этикетка 1"});
         EXPECT_TRUE(Contents(LabelFolder() + "Этикетка 1.fr3").contains("first"));
@@ -210,7 +218,7 @@ TEST_F(LabelPage, ReplacingAnotherTemplateAsksFirst) {
         ModalRecorder dialogs;
         dialogs.Then(Type("Этикетка 2"));
         dialogs.Then(Answer(yes));
-        page.pmRepRenaame->trigger();
+        Child<QAction>(&page, "pmRepRenaame")->trigger();
         ASSERT_EQ(dialogs.Seen().size(), 2);
         EXPECT_TRUE(dialogs.Seen()[1].contains("«Этикетка 2» уже есть"));
         EXPECT_TRUE(Contents(LabelFolder() + "Этикетка 2.fr3").contains(yes ? "first" : "second"));
@@ -225,7 +233,7 @@ TEST_F(LabelPage, ReplacingAnotherTemplateAsksFirst) {
     ModalRecorder dialogs;
     dialogs.Then(Choose(elsewhere.filePath("Этикетка 2.FR3")));
     dialogs.Then(Answer(false));
-    page.pmRepImport->trigger();
+    Child<QAction>(&page, "pmRepImport")->trigger();
     EXPECT_TRUE(Contents(LabelFolder() + "Этикетка 2.fr3").contains("kept"));
 }
 
@@ -237,11 +245,11 @@ TEST_F(LabelPage, ImportCopiesIntoTheDataFolderUnchecked) {
     TLabelTemplatesPage page;
     ModalRecorder dialogs;
     dialogs.Then(Choose(source));
-    page.pmRepImport->trigger();
+    Child<QAction>(&page, "pmRepImport")->trigger();
     EXPECT_EQ(dialogs.Seen().size(), 1);
     EXPECT_EQ(Contents(LabelFolder() + "Label.fr3"), Contents(source));
     EXPECT_EQ(Items(page), QStringList{"Label"});
-    EXPECT_EQ(page.CheckListBox1->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(Templates(page)->item(0)->checkState(), Qt::Unchecked);
 }
 
 TEST_F(LabelPage, ExportCopiesTheSelectedTemplate) {
@@ -252,7 +260,7 @@ TEST_F(LabelPage, ExportCopiesTheSelectedTemplate) {
     Select(page, "Этикетка 1");
     ModalRecorder dialogs;
     dialogs.Then(Choose(target));
-    page.pmRepExport->trigger();
+    Child<QAction>(&page, "pmRepExport")->trigger();
     EXPECT_EQ(Contents(target), Contents(LabelFolder() + "Этикетка 1.fr3"));
 }
 

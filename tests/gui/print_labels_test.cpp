@@ -31,7 +31,7 @@ std::function<void(QDialog*)> Answer(const QString& text) {
     return [text](QDialog* dialog) {
         auto* prompt = qobject_cast<TFormInpText*>(dialog);
         ASSERT_NE(prompt, nullptr);
-        prompt->Edit1->setText(text);
+        Child<QLineEdit>(prompt, "Edit1")->setText(text);
         prompt->sBitBtnClick();
     };
 }

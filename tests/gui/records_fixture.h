@@ -58,14 +58,14 @@ private:
     void Answer(QDialog* dialog) {
         Shown shown{dialog->windowTitle(), {}, 0};
         if (auto* box = qobject_cast<TFormMessage*>(dialog)) {
-            shown.Text = box->Panel1->text();
-            shown.TimeLeft = box->TimeLeft;
+            shown.Text = Child<QLabel>(box, "Panel1")->text();
+            shown.TimeLeft = box->TimeLeft();
             Seen.push_back(shown);
-            box->sBitBtn->click();
+            Child<QPushButton>(box, "sBitBtn")->click();
         } else if (auto* question = qobject_cast<TFormOkDialog*>(dialog)) {
-            shown.Text = question->sPanel1->text();
+            shown.Text = Child<QLabel>(question, "sPanel1")->text();
             Seen.push_back(shown);
-            (Yes ? question->sBitBtnOk : question->sBitBtnCancel)->click();
+            Child<QPushButton>(question, Yes ? "sBitBtnOk" : "sBitBtnCancel")->click();
         } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
             shown.Text = files->objectName();
             Seen.push_back(shown);

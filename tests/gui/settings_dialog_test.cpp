@@ -6,6 +6,7 @@
 #include "link/process_state.h"
 #include "storage/app_folders.h"
 #include "transport/local_interfaces.h"
+#include "ui/designer/label_templates_page.h"
 #include "ui/dialogs/form_setup.h"
 #include "ui/dialogs/skin_manager.h"
 
@@ -57,6 +58,10 @@ protected:
         return SettingsIni()->ReadString("SETUP", key, def);
     }
     std::optional<std::string> Saved(const char* key) const { return OnDisk(Folder, "SETUP", key); }
+    // The dialog's control by its object name.
+    template <typename T> T* Control(const char* name) const {
+        return Child<T>(Dialog.get(), name);
+    }
 
     TempDataFolder Folder;
     TSkinManager Skins;
@@ -73,36 +78,41 @@ TEST_F(SettingsDialog, PagesAndTheirControlsAsTheOperatorKnowsThem) {
         {"TabSheetLabel", " Этикетка "},       {"TabSheetSkin", " Оформление "},
         {"TabSheetSerNum", "Серийные номера"},
     };
-    ASSERT_EQ(d.PageControl1->count(), static_cast<int>(pages.size()));
-    for (int i = 0; i < d.PageControl1->count(); ++i) {
-        EXPECT_EQ(d.PageControl1->widget(i)->objectName().toStdString(), pages[i].first);
-        EXPECT_EQ(d.PageControl1->tabText(i).toStdString(), pages[i].second);
+    auto* pageControl = Control<QTabWidget>("PageControl1");
+    ASSERT_EQ(pageControl->count(), static_cast<int>(pages.size()));
+    for (int i = 0; i < pageControl->count(); ++i) {
+        EXPECT_EQ(pageControl->widget(i)->objectName().toStdString(), pages[i].first);
+        EXPECT_EQ(pageControl->tabText(i).toStdString(), pages[i].second);
     }
-    EXPECT_EQ(d.PageControl1->currentWidget(), d.TabSheetPascal);
-    EXPECT_EQ(d.LabelPage(), d.TabSheetLabel);
-    EXPECT_EQ(d.PageControl2->currentWidget(), d.TabSheet2Com);
-    EXPECT_EQ(d.UpDownTimeOut->minimum(), 50);
-    EXPECT_EQ(d.UpDownTimeOut->maximum(), 5000);
-    EXPECT_EQ(d.UpDownTimeOut->value(), 200);
-    EXPECT_EQ(d.EditTimeOut, Child<QLineEdit>(&d, "EditTimeOut"));
-    EXPECT_EQ(d.EditTcpAdr->text(), "192.168.1.200");
-    EXPECT_EQ(d.EditTcpPort->text(), "4001");
-    EXPECT_EQ(d.EditStendNum->text(), "1");
-    EXPECT_TRUE(d.CheckBoxAutoDisconnect->isChecked());
-    EXPECT_TRUE(d.CheckBoxAutoPrint->isHidden());
-    EXPECT_EQ(d.CheckBoxDebug->text(), " Отладочная информация (velt.log)");
-    EXPECT_EQ(d.EditPassword->echoMode(), QLineEdit::Password);
-    d.CheckBoxPassword->click();
-    EXPECT_EQ(d.EditPassword->echoMode(), QLineEdit::Normal);
-    d.CheckBoxPassword->click();
-    EXPECT_EQ(d.EditPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(d.ListBoxCom->currentItem()->text(), DeadDevice);
-    EXPECT_EQ(d.EditServerUrl->text(), "https://127.0.0.1:8443");
+    EXPECT_EQ(pageControl->currentWidget(), Control<QWidget>("TabSheetPascal"));
+    EXPECT_NE(Control<QWidget>("TabSheetLabel")->findChild<TLabelTemplatesPage*>(), nullptr);
+    EXPECT_EQ(Control<QTabWidget>("PageControl2")->currentWidget(),
+              Control<QWidget>("TabSheet2Com"));
+    auto* timeOut = Control<QSpinBox>("UpDownTimeOut");
+    EXPECT_EQ(timeOut->minimum(), 50);
+    EXPECT_EQ(timeOut->maximum(), 5000);
+    EXPECT_EQ(timeOut->value(), 200);
+    EXPECT_EQ(timeOut->findChild<QLineEdit*>(), Control<QLineEdit>("EditTimeOut"));
+    EXPECT_EQ(Control<QLineEdit>("EditTcpAdr")->text(), "192.168.1.200");
+    EXPECT_EQ(Control<QLineEdit>("EditTcpPort")->text(), "4001");
+    EXPECT_EQ(Control<QLineEdit>("EditStendNum")->text(), "1");
+    EXPECT_TRUE(Control<QCheckBox>("CheckBoxAutoDisconnect")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>("CheckBoxAutoPrint")->isHidden());
+    EXPECT_EQ(Control<QCheckBox>("CheckBoxDebug")->text(), " Отладочная информация (velt.log)");
+    auto* password = Control<QLineEdit>("EditPassword");
+    auto* showPassword = Control<QCheckBox>("CheckBoxPassword");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    showPassword->click();
+    EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
+    showPassword->click();
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Control<QListWidget>("ListBoxCom")->currentItem()->text(), DeadDevice);
+    EXPECT_EQ(Control<QLineEdit>("EditServerUrl")->text(), "https://127.0.0.1:8443");
 }
 
 TEST_F(SettingsDialog, UntouchedCloseWritesTheCloseKeysButNoConnectionKey) {
     ASSERT_FALSE(Saved("FIO"));
-    Dialog->ButtonClose->click();
+    Control<QPushButton>("ButtonClose")->click();
     EXPECT_EQ(Dialog->result(), 1);
     EXPECT_EQ(Saved("FIO"), "");
     EXPECT_EQ(Saved("StendNum"), "1");
@@ -126,9 +136,9 @@ TEST(SettingsDialogAutomaticDevice, NoDeviceNamedStaysUnnamed) {
     {
         TFormSetup dialog(skins);
         dialog.show();
-        EXPECT_EQ(dialog.ListBoxCom->currentItem(), nullptr);
-        EXPECT_TRUE(dialog.EditComDevice->text().isEmpty());
-        dialog.ButtonClose->click();
+        EXPECT_EQ(Child<QListWidget>(&dialog, "ListBoxCom")->currentItem(), nullptr);
+        EXPECT_TRUE(Child<QLineEdit>(&dialog, "EditComDevice")->text().isEmpty());
+        Child<QPushButton>(&dialog, "ButtonClose")->click();
     }
     EXPECT_FALSE(OnDisk(folder, "SETUP", "ComDevice"));
     CloseSettings();
@@ -156,54 +166,68 @@ void Edit(QLineEdit* edit, const char* text) {
     emit edit->editingFinished();
 }
 
+void Edit(TFormSetup& d, const char* name, const char* text) {
+    Edit(Child<QLineEdit>(&d, name), text);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Gui, ConnectionControls,
     testing::Values(
-        ConnectionCase{"TcpPage", [](TFormSetup& d) { d.PageControl2->setCurrentIndex(1); },
-                       "UseTcp", "1"},
-        ConnectionCase{"TcpAddress", [](TFormSetup& d) { Edit(d.EditTcpAdr, "10.0.0.7"); },
+        ConnectionCase{
+            "TcpPage",
+            [](TFormSetup& d) { Child<QTabWidget>(&d, "PageControl2")->setCurrentIndex(1); },
+            "UseTcp", "1"},
+        ConnectionCase{"TcpAddress", [](TFormSetup& d) { Edit(d, "EditTcpAdr", "10.0.0.7"); },
                        "TcpAdr", "10.0.0.7"},
-        ConnectionCase{"TcpPortLeadingDigits", [](TFormSetup& d) { Edit(d.EditTcpPort, " 5000x"); },
-                       "TcpPort", "5000"},
-        ConnectionCase{"TcpPortNotANumber", [](TFormSetup& d) { Edit(d.EditTcpPort, "abc"); },
+        ConnectionCase{"TcpPortLeadingDigits",
+                       [](TFormSetup& d) { Edit(d, "EditTcpPort", " 5000x"); }, "TcpPort", "5000"},
+        ConnectionCase{"TcpPortNotANumber", [](TFormSetup& d) { Edit(d, "EditTcpPort", "abc"); },
                        "TcpPort", "0"},
-        ConnectionCase{"TimeOut", [](TFormSetup& d) { d.UpDownTimeOut->setValue(1000); }, "TimeOut",
-                       "1000"},
+        ConnectionCase{"TimeOut",
+                       [](TFormSetup& d) { Child<QSpinBox>(&d, "UpDownTimeOut")->setValue(1000); },
+                       "TimeOut", "1000"},
         ConnectionCase{"TimeOutAboveTheRange",
-                       [](TFormSetup& d) { d.UpDownTimeOut->setValue(9999); }, "TimeOut", "5000"},
-        ConnectionCase{"TimeOutBelowTheRange", [](TFormSetup& d) { d.UpDownTimeOut->setValue(10); },
+                       [](TFormSetup& d) { Child<QSpinBox>(&d, "UpDownTimeOut")->setValue(9999); },
+                       "TimeOut", "5000"},
+        ConnectionCase{"TimeOutBelowTheRange",
+                       [](TFormSetup& d) { Child<QSpinBox>(&d, "UpDownTimeOut")->setValue(10); },
                        "TimeOut", "50"},
-        ConnectionCase{"Debug", [](TFormSetup& d) { d.CheckBoxDebug->click(); }, "Debug", "1"},
-        ConnectionCase{"TypedDevice", [](TFormSetup& d) { Edit(d.EditComDevice, "/dev/pts/77"); },
-                       "ComDevice", "/dev/pts/77"},
+        ConnectionCase{"Debug",
+                       [](TFormSetup& d) { Child<QCheckBox>(&d, "CheckBoxDebug")->click(); },
+                       "Debug", "1"},
+        ConnectionCase{"TypedDevice",
+                       [](TFormSetup& d) { Edit(d, "EditComDevice", "/dev/pts/77"); }, "ComDevice",
+                       "/dev/pts/77"},
         ConnectionCase{"TypedDeviceKeepsItsNumberAsComPort",
-                       [](TFormSetup& d) { Edit(d.EditComDevice, "/dev/pts/77"); }, "ComPort",
+                       [](TFormSetup& d) { Edit(d, "EditComDevice", "/dev/pts/77"); }, "ComPort",
                        "77"}),
     [](const testing::TestParamInfo<ConnectionCase>& info) { return info.param.Name; });
 
 TEST_F(SettingsDialog, DebugSwitchSetsTheFlagForTheNextWorker) {
-    Dialog->CheckBoxDebug->click();
+    Control<QCheckBox>("CheckBoxDebug")->click();
     EXPECT_TRUE(DebugFlag().load());
 }
 
 TEST_F(SettingsDialog, ChoosingAListedDeviceStoresIt) {
-    Edit(Dialog->EditComDevice, "/dev/pts/77");
-    Dialog->ListBoxCom->setCurrentRow(0);
-    const std::string first = Dialog->ListBoxCom->item(0)->text().toStdString();
+    Edit(Control<QLineEdit>("EditComDevice"), "/dev/pts/77");
+    auto* ports = Control<QListWidget>("ListBoxCom");
+    ports->setCurrentRow(0);
+    const std::string first = ports->item(0)->text().toStdString();
     EXPECT_EQ(Saved("ComDevice"), first);
-    EXPECT_EQ(Dialog->EditComDevice->text().toStdString(), first);
+    EXPECT_EQ(Control<QLineEdit>("EditComDevice")->text().toStdString(), first);
 }
 
 // Leaving a control by moving the focus, as the operator does, stores it too.
 TEST_F(SettingsDialog, LeavingAnEditStoresIt) {
     Dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
-    Dialog->PageControl2->setCurrentWidget(Dialog->TabSheet2Tcp);
-    Dialog->EditTcpPort->setFocus();
-    Dialog->EditTcpPort->selectAll();
-    QTest::keyClicks(Dialog->EditTcpPort, "4100");
+    Control<QTabWidget>("PageControl2")->setCurrentWidget(Control<QWidget>("TabSheet2Tcp"));
+    auto* port = Control<QLineEdit>("EditTcpPort");
+    port->setFocus();
+    port->selectAll();
+    QTest::keyClicks(port, "4100");
     EXPECT_EQ(Saved("TcpPort"), std::nullopt);
-    Dialog->EditTcpAdr->setFocus();
+    Control<QLineEdit>("EditTcpAdr")->setFocus();
     EXPECT_EQ(Saved("TcpPort"), "4100");
 }
 
@@ -221,17 +245,16 @@ protected:
 };
 
 TEST_P(PasswordEntry, StoredTrimmedAndSavedByTheClose) {
-    Dialog->EditPassword->setText(QString::fromUtf8(GetParam().Typed));
-    emit Dialog->EditPassword->editingFinished();
+    Edit(Control<QLineEdit>("EditPassword"), GetParam().Typed);
     EXPECT_EQ(SetupText("Password", "?"), GetParam().Stored);
     EXPECT_EQ(Saved("Password"), "old");
-    Dialog->ButtonClose->click();
+    Control<QPushButton>("ButtonClose")->click();
     EXPECT_EQ(Saved("Password"), GetParam().Stored);
 }
 
 TEST_P(PasswordEntry, TypedThenClosedAtOnce) {
-    Dialog->EditPassword->setText(QString::fromUtf8(GetParam().Typed));
-    Dialog->ButtonClose->click();
+    Control<QLineEdit>("EditPassword")->setText(QString::fromUtf8(GetParam().Typed));
+    Control<QPushButton>("ButtonClose")->click();
     EXPECT_EQ(Saved("Password"), GetParam().Stored);
 }
 
@@ -245,9 +268,9 @@ INSTANTIATE_TEST_SUITE_P(Gui, PasswordEntry,
                          });
 
 TEST_F(SettingsDialog, EscapeClosesAndStillStoresWhatWasTyped) {
-    Dialog->EditFIO->setText("Иванов И.И.");
-    Dialog->EditStendNum->setText("7b");
-    Dialog->EditTcpAdr->setText("10.1.1.1");
+    Control<QLineEdit>("EditFIO")->setText("Иванов И.И.");
+    Control<QLineEdit>("EditStendNum")->setText("7b");
+    Control<QLineEdit>("EditTcpAdr")->setText("10.1.1.1");
     QTest::keyClick(Dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(Dialog->isVisible());
     EXPECT_EQ(Saved("FIO"), "Иванов И.И.");
@@ -256,9 +279,9 @@ TEST_F(SettingsDialog, EscapeClosesAndStillStoresWhatWasTyped) {
 }
 
 TEST_F(SettingsDialog, ServerFieldsAreWrittenOnlyWhenChanged) {
-    Dialog->EditServerUser->setText("bench7");
-    Dialog->EditServerCaFile->setText("/etc/velt/ca.pem");
-    Dialog->ButtonClose->click();
+    Control<QLineEdit>("EditServerUser")->setText("bench7");
+    Control<QLineEdit>("EditServerCaFile")->setText("/etc/velt/ca.pem");
+    Control<QPushButton>("ButtonClose")->click();
     EXPECT_EQ(Saved("ServerUser"), "bench7");
     EXPECT_EQ(Saved("ServerCaFile"), "/etc/velt/ca.pem");
     EXPECT_FALSE(Saved("ServerUrl"));
@@ -281,7 +304,7 @@ namespace {
 TEST_F(SettingsDialog, OpenFolderButtonOpensTheDataFolder) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "Open");
-    Dialog->ButtonOpenDir->click();
+    Control<QPushButton>("ButtonOpenDir")->click();
     QDesktopServices::unsetUrlHandler("file");
     EXPECT_EQ(catcher.Opened, QUrl::fromLocalFile(QString::fromStdString(DataFolder())));
 }
@@ -296,11 +319,12 @@ TEST_F(SettingsDialog, InterfaceListOffersAnyThenThisMachinesAddresses) {
         }
     }
     QStringList shown;
-    for (int i = 0; i < Dialog->LocalNetInterfaceCB->count(); ++i) {
-        shown << Dialog->LocalNetInterfaceCB->itemText(i);
+    auto* interfaces = Control<QComboBox>("LocalNetInterfaceCB");
+    for (int i = 0; i < interfaces->count(); ++i) {
+        shown << interfaces->itemText(i);
     }
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(Dialog->LocalNetInterfaceCB->currentText(), "0.0.0.0");
+    EXPECT_EQ(interfaces->currentText(), "0.0.0.0");
 }
 
 class StoredInterfaceGone : public SettingsDialog {
@@ -310,14 +334,14 @@ protected:
 
 // An address the PC no longer has stays in force until the operator picks another.
 TEST_F(StoredInterfaceGone, StaysChosenUntilTheOperatorPicksAnother) {
-    EXPECT_EQ(Dialog->LocalNetInterfaceCB->currentText(), "10.255.254.253");
-    Dialog->ButtonClose->click();
+    EXPECT_EQ(Control<QComboBox>("LocalNetInterfaceCB")->currentText(), "10.255.254.253");
+    Control<QPushButton>("ButtonClose")->click();
     EXPECT_EQ(Saved("LocalNetInterface"), "10.255.254.253");
     EXPECT_EQ(LocalNetInterface(), "10.255.254.253");
 }
 
 TEST_F(StoredInterfaceGone, PickingAnyStoresItAtOnce) {
-    Dialog->LocalNetInterfaceCB->setCurrentIndex(0);
+    Control<QComboBox>("LocalNetInterfaceCB")->setCurrentIndex(0);
     EXPECT_EQ(Saved("LocalNetInterface"), "0.0.0.0");
     EXPECT_EQ(LocalNetInterface(), "0.0.0.0");
 }

@@ -32,7 +32,7 @@ void InSettingsDialog(TFormBrnMain& window, std::function<void(TFormSetup&)> ope
         ASSERT_NE(setup, nullptr);
         shown = true;
         operate(*setup);
-        setup->ButtonClose->click();
+        Child<QPushButton>(setup, "ButtonClose")->click();
     });
     window.mSetupClick();
     EXPECT_TRUE(shown);
@@ -54,9 +54,9 @@ TEST(SettingsEffect, LinkSettingsReachTheBoardAtTheNextStart) {
     auto window = std::make_unique<TFormBrnMain>();
     window->show();
     InSettingsDialog(*window, [&](TFormSetup& d) {
-        d.PageControl2->setCurrentWidget(d.TabSheet2Tcp);
-        Edit(d.EditTcpAdr, "127.0.0.1");
-        Edit(d.EditTcpPort, QString::number(board.Port()));
+        Child<QTabWidget>(&d, "PageControl2")->setCurrentIndex(1);
+        Edit(Child<QLineEdit>(&d, "EditTcpAdr"), "127.0.0.1");
+        Edit(Child<QLineEdit>(&d, "EditTcpPort"), QString::number(board.Port()));
     });
     window.reset();
 
@@ -69,9 +69,9 @@ TEST(SettingsEffect, PasswordOperatorAndBenchTakeEffectAtOnce) {
     TempDataFolder folder;
     TFormBrnMain window;
     InSettingsDialog(window, [](TFormSetup& d) {
-        d.EditPassword->setText(" abc ");
-        d.EditFIO->setText("Петров П.П.");
-        d.EditStendNum->setText("12");
+        Child<QLineEdit>(&d, "EditPassword")->setText(" abc ");
+        Child<QLineEdit>(&d, "EditFIO")->setText("Петров П.П.");
+        Child<QLineEdit>(&d, "EditStendNum")->setText("12");
     });
     // What the verdict reads each time it is recorded.
     EXPECT_EQ(SetupText("FIO", QString()), "Петров П.П.");
@@ -86,7 +86,8 @@ TEST(SettingsEffect, PasswordOperatorAndBenchTakeEffectAtOnce) {
     EXPECT_TRUE(asked);
 
     // Cleared again: a gate already passed stays open, and no password is stored.
-    InSettingsDialog(window, [](TFormSetup& d) { d.EditPassword->setText("   "); });
+    InSettingsDialog(window,
+                     [](TFormSetup& d) { Child<QLineEdit>(&d, "EditPassword")->setText("   "); });
     EXPECT_EQ(SetupText("Password", "?"), "");
 }
 
@@ -117,15 +118,16 @@ TEST_F(Skins, PageListsThemAndAppliesAChoiceAtOnce) {
         EXPECT_TRUE(qApp->styleSheet().contains("Ubuntu (internal)"));
         InSettingsDialog(window, [](TFormSetup& d) {
             QStringList names;
-            for (int i = 0; i < d.sSkinSelector1->count(); ++i) {
-                names << d.sSkinSelector1->item(i)->text();
+            auto* skins = Child<QListWidget>(&d, "sSkinSelector1");
+            for (int i = 0; i < skins->count(); ++i) {
+                names << skins->item(i)->text();
             }
             EXPECT_EQ(names, (QStringList{"Ubuntu (internal)", "Daylight (internal)",
                                           "Graphite (internal)", "Моя"}));
-            EXPECT_EQ(d.sSkinSelector1->currentItem()->text(), "Ubuntu (internal)");
-            d.sSkinSelector1->setCurrentRow(3);
+            EXPECT_EQ(skins->currentItem()->text(), "Ubuntu (internal)");
+            skins->setCurrentRow(3);
             EXPECT_TRUE(qApp->styleSheet().contains("#123456"));
-            d.sSkinSelector1->setCurrentRow(2);
+            skins->setCurrentRow(2);
             EXPECT_TRUE(qApp->styleSheet().contains("Graphite (internal)"));
             EXPECT_FALSE(qApp->styleSheet().contains("#654321"));
         });
@@ -196,15 +198,16 @@ TEST(Screenshots, DialogPagesAndTheMainWindowInTwoSkins) {
 
     window.SkinManager.ApplySkin("Ubuntu (internal)");
     InSettingsDialog(window, [&](TFormSetup& d) {
-        for (int i = 0; i < d.PageControl1->count(); ++i) {
-            d.PageControl1->setCurrentIndex(i);
-            keep(d.grab().toImage(),
-                 "settings_" + d.PageControl1->widget(i)->objectName().mid(8).toLower());
+        auto* pages = Child<QTabWidget>(&d, "PageControl1");
+        auto* link = Child<QTabWidget>(&d, "PageControl2");
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            keep(d.grab().toImage(), "settings_" + pages->widget(i)->objectName().mid(8).toLower());
         }
-        d.PageControl1->setCurrentWidget(d.TabSheetPascal);
-        d.PageControl2->setCurrentWidget(d.TabSheet2Tcp);
+        pages->setCurrentWidget(Child<QWidget>(&d, "TabSheetPascal"));
+        link->setCurrentWidget(Child<QWidget>(&d, "TabSheet2Tcp"));
         keep(d.grab().toImage(), "settings_pascal_tcp");
-        d.PageControl2->setCurrentWidget(d.TabSheet2Com);
+        link->setCurrentWidget(Child<QWidget>(&d, "TabSheet2Com"));
     });
 }
 

@@ -37,14 +37,8 @@ public:
     const QString& TemplatePath() const { return Path; }
     bool Busy() const { return IsBusy; }
 
-    void BitBtnPrintClick();
-    void BitBtnEditClick();
-
-    LabelReport frxReport1;
-    TLabelPreview* frxPreview1;
-    QFrame* PanelBtn;
-    QPushButton* BitBtnEdit;
-    QPushButton* BitBtnPrint;
+    // The loaded template with the bench's texts, as last prepared for the preview.
+    const LabelReport& Report() const { return frxReport1; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -53,9 +47,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void BitBtnPrintClick();
+    void BitBtnEditClick();
     // Loads the template file and fills in the bench's texts.
     bool LoadTemplate();
     QString PrinterToUse() const;
+
+    LabelReport frxReport1;
+    TLabelPreview* frxPreview1;
+    QFrame* PanelBtn;
+    QPushButton* BitBtnEdit;
+    QPushButton* BitBtnPrint;
 
     int WindowMode;
     QString Path;

@@ -52,8 +52,8 @@ TFormLabelDesigner::TFormLabelDesigner(QWidget* owner, const QString& path,
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    ActionSave = add("ActionSave", QStringLiteral("Сохранить"), QStyle::SP_DialogSaveButton,
-                     QKeySequence::Save, [this] { Save(); });
+    add("ActionSave", QStringLiteral("Сохранить"), QStyle::SP_DialogSaveButton, QKeySequence::Save,
+        [this] { Save(); });
     ActionUndo = add("ActionUndo", QStringLiteral("Отменить"), QStyle::SP_ArrowBack,
                      QKeySequence::Undo, [this] { Undo(); });
     ActionRedo = add("ActionRedo", QStringLiteral("Повторить"), QStyle::SP_ArrowForward,

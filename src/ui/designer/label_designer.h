@@ -35,15 +35,6 @@ public:
     void AddPicture();
     void DeleteSelected();
 
-    QToolBar* ToolBar;
-    QComboBox* ComboZoom;
-    QAction* ActionSave;
-    QAction* ActionUndo;
-    QAction* ActionRedo;
-    QAction* ActionDelete;
-    TLabelDesignCanvas* Canvas;
-    TLabelPropertyPanel* Properties;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
@@ -55,6 +46,14 @@ private:
     void TemplateReplaced();
     void AddObjectAt(LabelObject object);
     void UpdateActions();
+
+    QToolBar* ToolBar;
+    QComboBox* ComboZoom;
+    QAction* ActionUndo;
+    QAction* ActionRedo;
+    QAction* ActionDelete;
+    TLabelDesignCanvas* Canvas;
+    TLabelPropertyPanel* Properties;
 
     QString Path;
     LabelTemplate Label;

@@ -28,6 +28,21 @@ public:
     // -1 shows the page's size.
     void ShowObject(int index);
 
+signals:
+    void EditStarting(const QString& key);
+    void Edited();
+
+private:
+    // Changes the shown object, announcing it first; `key` joins a run of changes of one
+    // control into one undo step.
+    void Apply(const QString& key, const std::function<void(LabelObject&)>& change);
+    void ApplyToPage(const QString& key, double LabelPage::*field, double mm);
+    void InsertVariable();
+    void RenameObject();
+
+    LabelTemplate& Label;
+    int Index = -1;
+    bool Filling = false;
     QLineEdit* EditName;
     QPlainTextEdit* MemoText;
     QListWidget* ListVariables;
@@ -45,21 +60,6 @@ public:
     QDoubleSpinBox* SpinPageWidth;
     QDoubleSpinBox* SpinPageHeight;
 
-signals:
-    void EditStarting(const QString& key);
-    void Edited();
-
-private:
-    // Changes the shown object, announcing it first; `key` joins a run of changes of one
-    // control into one undo step.
-    void Apply(const QString& key, const std::function<void(LabelObject&)>& change);
-    void ApplyToPage(const QString& key, double LabelPage::*field, double mm);
-    void InsertVariable();
-    void RenameObject();
-
-    LabelTemplate& Label;
-    int Index = -1;
-    bool Filling = false;
     QLabel* LabelKind;
     QGroupBox* GroupText;
     QGroupBox* GroupFont;

@@ -21,7 +21,13 @@ public:
     explicit TLabelTemplatesPage(QWidget* parent = nullptr);
 
     void TabSheetLabelShow(); // fills the lists again from the data folder
+    // Follows the selected template: its printer in ListBox1, the edit and delete buttons.
     void CheckListBox1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     void CheckListBox1ClickCheck(QListWidgetItem* item);
     void ButtonCreateBarCodeClick();
     void ButtonRepDelClick();
@@ -33,6 +39,10 @@ public:
 
     // Path of the selected template; empty while the lists fill or when none is selected.
     QString SelectedPath() const;
+    // Asks before a template file is replaced by another one; true when the target is
+    // free or the operator agreed and the old file is gone.
+    bool MayReplace(const QString& target);
+    void SelectPrinter(const QString& name);
 
     QListWidget* CheckListBox1;
     QPushButton* ButtonCreateBarCode;
@@ -45,15 +55,6 @@ public:
     QAction* pmRepImport;
     QFileDialog* SaveDialogRep;
     QFileDialog* OpenDialogRep;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    // Asks before a template file is replaced by another one; true when the target is
-    // free or the operator agreed and the old file is gone.
-    bool MayReplace(const QString& target);
-    void SelectPrinter(const QString& name);
 
     QStringList Paths; // parallel to the items of CheckListBox1
     bool Refilling = false;

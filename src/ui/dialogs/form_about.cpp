@@ -21,9 +21,10 @@ TFormAbout::TFormAbout(QWidget* owner)
     title->setWordWrap(true);
 
     // The version is the build's project version, with nothing after the colon.
-    LabelVer = new QLabel(QStringLiteral("Версия ПО:") + QStringLiteral(VELT_FILE_VERSION), this);
-    LabelVer->setObjectName("LabelVer");
-    LabelVer->setFont(TahomaFont(16));
+    auto* version =
+        new QLabel(QStringLiteral("Версия ПО:") + QStringLiteral(VELT_FILE_VERSION), this);
+    version->setObjectName("LabelVer");
+    version->setFont(TahomaFont(16));
 
     auto* company = new QLabel(QStringLiteral("ВЕЛТ, 2014–2026"), this);
     auto* address = new QLabel(
@@ -31,32 +32,32 @@ TFormAbout::TFormAbout(QWidget* owner)
     address->setWordWrap(true);
     auto* support = new QLabel(QStringLiteral("Техническая поддержка: support@velt.example"), this);
 
-    Image2 = new QLabel(this);
-    Image2->setObjectName("Image2");
-    Image2->setPixmap(SvgPixmap("board", 120, 116));
-    Image2->setAlignment(Qt::AlignCenter);
+    auto* board = new QLabel(this);
+    board->setObjectName("Image2");
+    board->setPixmap(SvgPixmap("board", 120, 116));
+    board->setAlignment(Qt::AlignCenter);
 
-    sBitBtn1 = new QPushButton(QStringLiteral("Закрыть"), this);
-    sBitBtn1->setObjectName("sBitBtn1");
-    sBitBtn1->setFont(TahomaFont(13, true));
-    sBitBtn1->setMinimumHeight(34);
-    connect(sBitBtn1, &QPushButton::clicked, this, [this] { done(1); });
+    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+    close->setObjectName("sBitBtn1");
+    close->setFont(TahomaFont(13, true));
+    close->setMinimumHeight(34);
+    connect(close, &QPushButton::clicked, this, [this] { done(1); });
 
     auto* texts = new QVBoxLayout;
     texts->addWidget(title);
-    texts->addWidget(LabelVer);
+    texts->addWidget(version);
     texts->addStretch(1);
     texts->addWidget(company);
     texts->addWidget(address);
     texts->addWidget(support);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(Image2);
+    top->addWidget(board);
     top->addLayout(texts, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(sBitBtn1);
+    layout->addWidget(close);
 }
 
 } // namespace velt

@@ -26,19 +26,31 @@ TFormInpText::TFormInpText(QWidget* owner)
     Edit1->setFont(TahomaFont(19));
     Edit1->setStyleSheet(QStringLiteral("color: black;"));
 
-    sBitBtn = new QPushButton(SvgPixmap("accept_32", 32), QStringLiteral("    ОК"), this);
-    sBitBtn->setObjectName("sBitBtn");
-    sBitBtn->setDefault(true);
-    sBitBtn->setIconSize(QSize(32, 32));
-    sBitBtn->setMinimumHeight(44);
-    connect(sBitBtn, &QPushButton::clicked, this, &TFormInpText::sBitBtnClick);
+    auto* ok = new QPushButton(SvgPixmap("accept_32", 32), QStringLiteral("    ОК"), this);
+    ok->setObjectName("sBitBtn");
+    ok->setDefault(true);
+    ok->setIconSize(QSize(32, 32));
+    ok->setMinimumHeight(44);
+    connect(ok, &QPushButton::clicked, this, &TFormInpText::sBitBtnClick);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 8);
     layout->addWidget(Label1);
     layout->addWidget(Edit1);
     layout->addStretch(1);
-    layout->addWidget(sBitBtn);
+    layout->addWidget(ok);
+}
+
+void TFormInpText::SetQuestion(const QString& caption, const QString& prompt, const QString& text,
+                               QChar mask) {
+    setWindowTitle(caption);
+    Label1->setText(prompt);
+    Edit1->setText(text);
+    Edit1->setEchoMode(mask.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+QString TFormInpText::Text() const {
+    return Edit1->text();
 }
 
 void TFormInpText::showEvent(QShowEvent* event) {
@@ -62,14 +74,11 @@ void TFormInpText::done(int result) {
 bool InputText(QWidget* owner, const QString& caption, const QString& prompt, QString& text,
                QChar mask) {
     TFormInpText dialog(owner);
-    dialog.setWindowTitle(caption);
-    dialog.Label1->setText(prompt);
-    dialog.Edit1->setText(text);
-    dialog.Edit1->setEchoMode(mask.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+    dialog.SetQuestion(caption, prompt, text, mask);
     if (dialog.exec() != 1) {
         return false;
     }
-    text = dialog.Edit1->text();
+    text = dialog.Text();
     return true;
 }
 

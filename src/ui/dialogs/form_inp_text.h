@@ -4,7 +4,6 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace velt {
 
@@ -14,9 +13,11 @@ class TFormInpText : public QDialog {
 public:
     explicit TFormInpText(QWidget* owner);
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QPushButton* sBitBtn;
+    // A mask character other than 0 hides the typed text.
+    void SetQuestion(const QString& caption, const QString& prompt, const QString& text,
+                     QChar mask);
+    // What the field holds, untrimmed.
+    QString Text() const;
 
     void sBitBtnClick() { done(1); }
 
@@ -25,6 +26,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
     void reject() override { done(2); }
+
+private:
+    QLabel* Label1;
+    QLineEdit* Edit1;
 };
 
 // The text is replaced by what was typed, untrimmed, only when the operator confirmed.

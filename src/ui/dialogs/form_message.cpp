@@ -46,12 +46,25 @@ TFormMessage::TFormMessage(QWidget* owner)
 }
 
 void TFormMessage::Timer1Timer() {
-    if (TimeLeft == 0) {
+    if (Remaining == 0) {
         return;
     }
-    TimeLeft -= static_cast<uint32_t>(Timer1->interval());
-    if (TimeLeft == 0) {
+    Remaining -= static_cast<uint32_t>(Timer1->interval());
+    if (Remaining == 0) {
         done(1);
+    }
+}
+
+void TFormMessage::SetMessage(const QString& text, const QString& caption, bool closeStyle) {
+    setWindowTitle(caption);
+    Panel1->setText(text);
+    if (closeStyle) {
+        sBitBtn->setIcon(SvgPixmap("close_32", 32));
+        sBitBtn->setText(QStringLiteral("  Закрыть"));
+    } else {
+        sBitBtn->setIcon(SvgPixmap("accept_32", 32));
+        // Two blanks, Cyrillic "О", Latin "K".
+        sBitBtn->setText(QStringLiteral("  ОK"));
     }
 }
 
@@ -78,17 +91,8 @@ void TFormMessage::done(int result) {
 void ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, uint32_t timeMs,
                     bool closeStyle) {
     TFormMessage dialog(owner);
-    dialog.setWindowTitle(caption);
-    dialog.TimeLeft = timeMs;
-    dialog.Panel1->setText(text);
-    if (closeStyle) {
-        dialog.sBitBtn->setIcon(SvgPixmap("close_32", 32));
-        dialog.sBitBtn->setText(QStringLiteral("  Закрыть"));
-    } else {
-        dialog.sBitBtn->setIcon(SvgPixmap("accept_32", 32));
-        // Two blanks, Cyrillic "О", Latin "K".
-        dialog.sBitBtn->setText(QStringLiteral("  ОK"));
-    }
+    dialog.SetMessage(text, caption, closeStyle);
+    dialog.SetTimeLeft(timeMs);
     dialog.exec();
 }
 

@@ -19,12 +19,12 @@ class TFormMessage : public QDialog {
 public:
     explicit TFormMessage(QWidget* owner);
 
-    QLabel* Panel1;
-    QPushButton* sBitBtn;
-    QTimer* Timer1;
+    // `closeStyle`: the "Закрыть" button of an error, else the "ОK" of a notice.
+    void SetMessage(const QString& text, const QString& caption, bool closeStyle);
     // Remaining display time in ms; steps down by the timer's interval in unsigned
     // arithmetic, so only a positive multiple of 100 ever reaches 0 again.
-    uint32_t TimeLeft = 0;
+    uint32_t TimeLeft() const { return Remaining; }
+    void SetTimeLeft(uint32_t ms) { Remaining = ms; }
 
     void Timer1Timer();
 
@@ -32,6 +32,12 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
+
+private:
+    QLabel* Panel1;
+    QPushButton* sBitBtn;
+    QTimer* Timer1;
+    uint32_t Remaining = 0;
 };
 
 // Display time "forever": all bits set, so the countdown steps past zero.

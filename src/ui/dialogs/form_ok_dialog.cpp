@@ -39,6 +39,10 @@ TFormOkDialog::TFormOkDialog(QWidget* owner)
     resize(475, 198);
 }
 
+void TFormOkDialog::SetQuestion(const QString& question) {
+    sPanel1->setText(question);
+}
+
 void TFormOkDialog::showEvent(QShowEvent* event) {
     RestoreFormPlacement(*this);
     QDialog::showEvent(event);
@@ -61,7 +65,7 @@ void TFormOkDialog::done(int result) {
 
 bool AskYesNo(QWidget* owner, const QString& question, const QString& caption) {
     TFormOkDialog dialog(owner);
-    dialog.sPanel1->setText(question);
+    dialog.SetQuestion(question);
     dialog.setWindowTitle(caption);
     return dialog.exec() == 1;
 }

@@ -13,9 +13,7 @@ class TFormOkDialog : public QDialog {
 public:
     explicit TFormOkDialog(QWidget* owner);
 
-    QLabel* sPanel1;
-    QPushButton* sBitBtnOk;
-    QPushButton* sBitBtnCancel;
+    void SetQuestion(const QString& question);
 
     void sBitBtnOkClick() { done(1); }
     void sBitBtnCancelClick() { done(2); }
@@ -25,6 +23,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
     void reject() override { done(2); }
+
+private:
+    QLabel* sPanel1;
+    QPushButton* sBitBtnOk;
+    QPushButton* sBitBtnCancel;
 };
 
 bool AskYesNo(QWidget* owner, const QString& question, const QString& caption);

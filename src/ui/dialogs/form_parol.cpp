@@ -18,26 +18,26 @@ TFormParol::TFormParol(QWidget* owner)
     setFont(TahomaFont(13));
     setFixedSize(386, 141);
 
-    sImage1 = new QLabel(this);
-    sImage1->setObjectName("sImage1");
-    sImage1->setPixmap(SvgPixmap("key_32", 32));
+    auto* key = new QLabel(this);
+    key->setObjectName("sImage1");
+    key->setPixmap(SvgPixmap("key_32", 32));
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
     Edit1->setEchoMode(QLineEdit::Password);
     connect(Edit1, &QLineEdit::textChanged, this, &TFormParol::Edit1Change);
 
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonOK->setObjectName("ButtonOK");
-    ButtonOK->setDefault(true);
-    connect(ButtonOK, &QPushButton::clicked, this, &TFormParol::ButtonOKClick);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName("ButtonOK");
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &TFormParol::ButtonOKClick);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(16, 20, 16, 12);
-    layout->addWidget(sImage1, 0, 0);
+    layout->addWidget(key, 0, 0);
     layout->addWidget(Edit1, 0, 1);
     layout->setRowStretch(1, 1);
-    layout->addWidget(ButtonOK, 2, 0, 1, 2, Qt::AlignCenter);
+    layout->addWidget(ok, 2, 0, 1, 2, Qt::AlignCenter);
 }
 
 // The stored value is read again on every change, so the comparison always uses the

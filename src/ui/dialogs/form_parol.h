@@ -2,9 +2,7 @@
 
 #include <QDialog>
 
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace velt {
 
@@ -15,16 +13,15 @@ class TFormParol : public QDialog {
 public:
     explicit TFormParol(QWidget* owner);
 
-    QLabel* sImage1;
-    QLineEdit* Edit1;
-    QPushButton* ButtonOK;
-
-    void Edit1Change();
-    void ButtonOKClick() { done(2); }
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override { done(2); }
+
+private:
+    void Edit1Change();
+    void ButtonOKClick() { done(2); }
+
+    QLineEdit* Edit1;
 };
 
 } // namespace velt

@@ -70,15 +70,15 @@ TFormSelfCheck::TFormSelfCheck(SelfCheckInput input, Journal* journal, QWidget* 
 
     ButtonRecheck = new QPushButton(QStringLiteral("Проверить снова"), this);
     ButtonRecheck->setObjectName("ButtonRecheck");
-    ButtonClose = new QPushButton(QStringLiteral("Закрыть"), this);
-    ButtonClose->setObjectName("ButtonClose");
+    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+    close->setObjectName("ButtonClose");
     connect(ButtonRecheck, &QPushButton::clicked, this, &TFormSelfCheck::Recheck);
-    connect(ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ButtonRecheck);
-    buttons->addWidget(ButtonClose);
+    buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LabelState);
     layout->addWidget(ListSelfCheck, 1);

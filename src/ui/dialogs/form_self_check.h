@@ -28,17 +28,16 @@ public:
     bool IsFinished() const { return Finished; }
     const std::vector<CheckLine>& Lines() const { return Results; }
 
-    QLabel* LabelState = nullptr;
-    QTreeWidget* ListSelfCheck = nullptr;
-    QPushButton* ButtonRecheck = nullptr;
-    QPushButton* ButtonClose = nullptr;
-
 signals:
     void CheckFinished();
 
 private:
     void AddLine(const CheckLine& line);
     void Finish();
+
+    QLabel* LabelState = nullptr;
+    QTreeWidget* ListSelfCheck = nullptr;
+    QPushButton* ButtonRecheck = nullptr;
 
     SelfCheckInput Input;
     Journal* JournalStore;

@@ -72,7 +72,7 @@ TFormSetup::TFormSetup(TSkinManager& skins, QWidget* parent) : QDialog(parent), 
     setFont(arial);
     resize(465, 490);
     BuildLayout();
-    LabelPage()->layout()->addWidget(new TLabelTemplatesPage(LabelPage()));
+    TabSheetLabel->layout()->addWidget(new TLabelTemplatesPage(TabSheetLabel));
     FormCreate();
 }
 

@@ -27,6 +27,11 @@ public:
     explicit TFormSetup(TSkinManager& skins, QWidget* parent = nullptr);
     ~TFormSetup() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
     void FormCreate();
     void FormShow();
     void FormClose();
@@ -48,10 +53,23 @@ public:
     // at once when anything but the password was written.
     void ApplyConnectionSettings();
 
-    // The label page: the label templates put their widget into its layout.
-    QWidget* LabelPage() const { return TabSheetLabel; }
+    // form_setup_layout.cpp
+    void BuildLayout();
+    void BuildConnectionPage();
+    void BuildSafetyPage();
+    void BuildSkinPage();
+    void BuildSerNumPage();
+    void FillSkins();
+    void SkinSelected();
+    // form_setup.cpp
+    void FillInterfaces();
+    void FillPorts();
+    // Selects the device in ListBoxCom, appending it when the system does not list it.
+    void SelectDevice(const QString& device);
+    QString SelectedDevice() const;
+    bool IsTcpSelected() const;
 
-    // ---- controls, object names as the operator's documentation names them
+    // Object names as the operator's documentation names them.
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheetPascal = nullptr;
     QWidget* TabSheetSafety = nullptr;
@@ -68,7 +86,6 @@ public:
     QLineEdit* EditTcpAdr = nullptr;
     QLineEdit* EditTcpPort = nullptr;
     QSpinBox* UpDownTimeOut = nullptr;
-    QLineEdit* EditTimeOut = nullptr; // the text field of UpDownTimeOut
     QCheckBox* CheckBoxDebug = nullptr;
     QComboBox* LocalNetInterfaceCB = nullptr;
     QPushButton* ButtonOpenDir = nullptr;
@@ -86,27 +103,6 @@ public:
     QLineEdit* EditServerUser = nullptr;
     QLineEdit* EditServerPassword = nullptr;
     QLineEdit* EditServerCaFile = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
-
-private:
-    // form_setup_layout.cpp
-    void BuildLayout();
-    void BuildConnectionPage();
-    void BuildSafetyPage();
-    void BuildSkinPage();
-    void BuildSerNumPage();
-    void FillSkins();
-    void SkinSelected();
-    // form_setup.cpp
-    void FillInterfaces();
-    void FillPorts();
-    // Selects the device in ListBoxCom, appending it when the system does not list it.
-    void SelectDevice(const QString& device);
-    QString SelectedDevice() const;
-    bool IsTcpSelected() const;
 
     TSkinManager& Skins;
     bool Closed = false;

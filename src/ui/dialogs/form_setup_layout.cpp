@@ -100,8 +100,7 @@ void TFormSetup::BuildConnectionPage() {
     UpDownTimeOut->setSingleStep(10);
     // Typed digits count once the field is left, not at every keystroke.
     UpDownTimeOut->setKeyboardTracking(false);
-    EditTimeOut = UpDownTimeOut->findChild<QLineEdit*>();
-    EditTimeOut->setObjectName("EditTimeOut");
+    UpDownTimeOut->findChild<QLineEdit*>()->setObjectName("EditTimeOut");
     CheckBoxDebug =
         Named(new QCheckBox(QStringLiteral(" Отладочная информация (velt.log)")), "CheckBoxDebug");
 
