@@ -2,6 +2,7 @@
 
 #include "board/board_simulator.h"
 #include "ui/shell/form_brn_main.h"
+#include "ui/tabs/check_pictures.h"
 
 #include <QDialog>
 #include <QString>
@@ -53,6 +54,9 @@ template <typename T> T* Child(QObject* root, const char* name) {
     }
     return child;
 }
+
+// A check's pair of pictures under `root`, "<name>Green" and "<name>Red".
+CheckPictures CheckOf(QObject* root, const char* name);
 
 // An answer as the worker hands it over.
 TASK Answer(const std::string& request, const std::string& answer);
