@@ -86,7 +86,9 @@ TEST_F(Faults, BaudPacesBothDirections) {
     o.Baud = 1000; // 10 ms a byte
     StartBoard(o);
     Wire->Send("@OK");
-    // In the first millisecond only the first byte can start; ten more by 100 ms.
+    // A byte is handed over once its stop bit is out: the first after 10 ms, ten more by 110.
+    EXPECT_EQ(Wire->Drain(), "");
+    Advance(10);
     EXPECT_EQ(Wire->Bytes(1), "G");
     EXPECT_EQ(Wire->Drain(), "");
     Advance(100);
@@ -96,10 +98,10 @@ TEST_F(Faults, BaudPacesBothDirections) {
     std::string rest = Wire->Bytes(87 - 11);
     EXPECT_EQ(rest.substr(rest.size() - 10), "@OK\x1b$TEST\x1b") << rest;
 
-    // "@PO?" and its ESC take 50 ms to arrive; only then can the echo begin.
+    // "@PO?" and its ESC take 50 ms to arrive; only then does the echo's first byte begin.
     Wire->Send("@PO?");
     EXPECT_EQ(Wire->Drain(300), "") << "and the board has taken in its first bytes";
-    Advance(40);
+    Advance(50);
     EXPECT_EQ(Wire->Drain(), "");
     Advance(10);
     EXPECT_EQ(Wire->Bytes(1), "@");
