@@ -297,7 +297,7 @@ TEST_F(TestTabInWindow, MeterValuesAndTheirFormats) {
 }
 
 TEST_F(TestTabInWindow, StatusOnAnotherTabChangesNothing) {
-    Window.PageControl1->setCurrentWidget(Window.TabSheetGsm);
+    Window.PageControl1->setCurrentWidget(Child<QWidget>(&Window, "TabSheetGsm"));
     Feed("$ST=10111100");
     EXPECT_FALSE(Green(&Window, "ImageVolume"));
     EXPECT_FALSE(Lime(&Window, "ShapeBtn"));
@@ -313,7 +313,8 @@ TEST_F(TestTabInWindow, IonistorCheckMarkMovesOnlyOnTheBoardsAnswer) {
     EXPECT_EQ(CheckedIonItem(), item2);
     Feed("$CI=7");
     EXPECT_EQ(CheckedIonItem(), item2);
-    Window.PageControl1->setCurrentWidget(Window.TabSheetSetup); // "CI=" counts on any tab
+    // "CI=" counts on any tab.
+    Window.PageControl1->setCurrentWidget(Child<QWidget>(&Window, "TabSheetSetup"));
     Feed("$CI=4");
     EXPECT_EQ(CheckedIonItem(), item4);
     EXPECT_EQ(item4->text(), "Выход VCC (3.6 вольт)");
