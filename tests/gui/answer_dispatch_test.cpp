@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"StatusOffTestTab", true, "$ST=11111111", false,
                    [](TFormBrnMain& w) {
                        Expect(w.StatusPanel[1], "Обмен ОК ...");
-                       EXPECT_FALSE(CheckOf(&w, "ImageVolume").IsGreen());
+                       EXPECT_FALSE(ChildPictures(&w, "ImageVolume").IsGreen());
                    }}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return info.param.Name; });
 

@@ -93,7 +93,7 @@ protected:
     bool Green(const char* name) const {
         for (const NamedCheck& check : EightChecks) {
             if (std::string(check.Name) == name) {
-                return CheckOf(Window.get(), check.Pictures).IsGreen();
+                return ChildPictures(Window.get(), check.Pictures).IsGreen();
             }
         }
         ADD_FAILURE() << "no check " << name;
@@ -102,7 +102,7 @@ protected:
     // The checks in the order they turned green.
     void RecordGreens() {
         for (const NamedCheck& check : EightChecks) {
-            if (CheckOf(Window.get(), check.Pictures).IsGreen() &&
+            if (ChildPictures(Window.get(), check.Pictures).IsGreen() &&
                 std::find(Greens.begin(), Greens.end(), check.Name) == Greens.end()) {
                 Greens.push_back(check.Name);
             }
@@ -116,7 +116,7 @@ protected:
     }
     // Shown, though its tab may be out of sight by now.
     bool Verdict() const { return !Child<QLabel>(Window.get(), "LabelOk")->isHidden(); }
-    bool LinkGreen() const { return CheckOf(Window.get(), "ImageLink").IsGreen(); }
+    bool LinkGreen() const { return ChildPictures(Window.get(), "ImageLink").IsGreen(); }
     QString Text(const char* label) const { return Child<QLabel>(Window.get(), label)->text(); }
     void ClickGsm() { Child<QToolButton>(Window.get(), "ButtonGsm")->click(); }
 

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QTimer>
 #include <cstdlib>
 
@@ -56,12 +55,6 @@ void OnNextModal(std::function<void(QDialog*)> action) {
         }
     });
     timer->start();
-}
-
-CheckPictures CheckOf(QObject* root, const char* name) {
-    const std::string base(name);
-    return {Child<QLabel>(root, (base + "Green").c_str()),
-            Child<QLabel>(root, (base + "Red").c_str())};
 }
 
 TASK Answer(const std::string& request, const std::string& answer) {

@@ -5,6 +5,7 @@
 #include "ui/tabs/check_pictures.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -55,8 +56,11 @@ template <typename T> T* Child(QObject* root, const char* name) {
     return child;
 }
 
-// A check's pair of pictures under `root`, "<name>Green" and "<name>Red".
-CheckPictures CheckOf(QObject* root, const char* name);
+// A check's green and red pictures under `root`, found by the check's name.
+inline CheckPictures ChildPictures(QObject* root, const QString& name) {
+    return {Child<QLabel>(root, (name + QStringLiteral("Green")).toLatin1().constData()),
+            Child<QLabel>(root, (name + QStringLiteral("Red")).toLatin1().constData())};
+}
 
 // An answer as the worker hands it over.
 TASK Answer(const std::string& request, const std::string& answer);

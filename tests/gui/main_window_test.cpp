@@ -144,7 +144,7 @@ TEST(MainWindow, DisconnectResetsOnTheFifthTick) {
     TFormBrnMain window;
     window.ButtonOffClick();
     window.SetParam(window.FrameSN, "10250001");
-    CheckOf(&window, "ImageBat").ShowGreen();
+    ChildPictures(&window, "ImageBat").ShowGreen();
     for (int tick = 1; tick <= 4; ++tick) {
         window.Timer1Timer();
         ASSERT_EQ(window.FrameSN->GetText(), "10250001") << "tick " << tick;
@@ -152,7 +152,7 @@ TEST(MainWindow, DisconnectResetsOnTheFifthTick) {
     window.Timer1Timer();
     EXPECT_EQ(window.FrameSN->GetText(), "");
     EXPECT_EQ(window.OffCountdown, 0);
-    EXPECT_FALSE(CheckOf(&window, "ImageBat").IsGreen());
+    EXPECT_FALSE(ChildPictures(&window, "ImageBat").IsGreen());
 }
 
 TEST(MainWindow, ResetDuringTheGsmCheckEndsOnTheTestTab) {

@@ -33,7 +33,7 @@ QString Text(QObject* root, const char* label) {
     return Child<QLabel>(root, label)->text();
 }
 bool Green(QObject* root, const char* check) {
-    return CheckOf(root, check).IsGreen();
+    return ChildPictures(root, check).IsGreen();
 }
 
 const char* const EightChecks[] = {"ImageGsm", "ImageBtn", "ImageVolume", "ImageSerNum",
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(TestTab, FirstStatusIsTheBaseline) {
     for (const char* check : {"ImageBtn", "ImageLink", "ImageIon"}) {
-        CheckOf(&Tab, check).ShowGreen();
+        ChildPictures(&Tab, check).ShowGreen();
     }
     Feed("$ST=10001000");
     EXPECT_FALSE(Green(&Tab, "ImageBtn"));
@@ -238,7 +238,7 @@ TEST_F(TestTab, LinkTestFetchesTheMeterAndItsPictureRestartsItWithoutItsClock) {
 
     // The wait since the last fetch has run out already: the test starts over at once.
     clock.Advance(1101);
-    QTest::mouseClick(CheckOf(&Tab, "ImageLink").Red, Qt::LeftButton);
+    QTest::mouseClick(ChildPictures(&Tab, "ImageLink").Red, Qt::LeftButton);
     Tick(2);
     EXPECT_EQ(Host.Take(), (Requests{"@ST?", "@AC?", "@ST?", "@AC?", "@UF=4"}));
     InstallClock(nullptr);
@@ -248,7 +248,7 @@ TEST_F(TestTab, RedPicturesFetchFromTheMeter) {
     const std::pair<const char*, const char*> cases[] = {
         {"ImageSerNum", "@UF=4"}, {"ImageTmp", "@UF=2"}, {"ImageVolume", "@UF=1"}};
     for (const auto& [check, request] : cases) {
-        QTest::mouseClick(CheckOf(&Tab, check).Red, Qt::LeftButton);
+        QTest::mouseClick(ChildPictures(&Tab, check).Red, Qt::LeftButton);
         EXPECT_EQ(Host.Take(), Requests{request}) << check;
     }
 }
@@ -297,7 +297,7 @@ TEST_F(TestTabInWindow, MeterValuesAndTheirFormats) {
 }
 
 TEST_F(TestTabInWindow, StatusOnAnotherTabChangesNothing) {
-    Window.PageControl1->setCurrentWidget(Window.TabSheetGsm);
+    Window.PageControl1->setCurrentWidget(Child<QWidget>(&Window, "TabSheetGsm"));
     Feed("$ST=10111100");
     EXPECT_FALSE(Green(&Window, "ImageVolume"));
     EXPECT_FALSE(Lime(&Window, "ShapeBtn"));
@@ -313,7 +313,8 @@ TEST_F(TestTabInWindow, IonistorCheckMarkMovesOnlyOnTheBoardsAnswer) {
     EXPECT_EQ(CheckedIonItem(), item2);
     Feed("$CI=7");
     EXPECT_EQ(CheckedIonItem(), item2);
-    Window.PageControl1->setCurrentWidget(Window.TabSheetSetup); // "CI=" counts on any tab
+    // "CI=" counts on any tab.
+    Window.PageControl1->setCurrentWidget(Child<QWidget>(&Window, "TabSheetSetup"));
     Feed("$CI=4");
     EXPECT_EQ(CheckedIonItem(), item4);
     EXPECT_EQ(item4->text(), "Выход VCC (3.6 вольт)");
@@ -322,10 +323,10 @@ TEST_F(TestTabInWindow, IonistorCheckMarkMovesOnlyOnTheBoardsAnswer) {
 
 TEST_F(TestTabInWindow, ResetRedsEveryCheckAndHidesTheVerdict) {
     for (const char* check : EightChecks) {
-        CheckOf(&Window, check).ShowGreen();
+        ChildPictures(&Window, check).ShowGreen();
     }
     Child<QLabel>(&Window, "LabelOk")->show();
-    CheckOf(&Window, "ImageLink").ShowGreen();
+    ChildPictures(&Window, "ImageLink").ShowGreen();
     Window.ResetBoardView();
     for (const char* check : EightChecks) {
         EXPECT_FALSE(Green(&Window, check)) << check;
