@@ -249,13 +249,16 @@ void BoardSimulator::Impl::Step(uint64_t nowUs) {
     }
     // What fell due before this moment happens before the bytes that arrived by it are read.
     Session.Advance(nowMs);
+    // The board answers the moment a request is in, however late this thread woke to it.
+    uint64_t answerFromUs = nowUs;
     while (!Closing && !Inbox.empty() && Inbox.front().first <= nowUs) {
         Session.Receive(Inbox.front().second, nowMs);
+        answerFromUs = Inbox.front().first;
         Inbox.pop_front();
     }
     std::string output = Session.TakeOutput();
     if (Outbox.empty() && !output.empty())
-        Tx.Resume(nowUs);
+        Tx.Resume(answerFromUs);
     for (char c : output) {
         if (Options.Garbage > 0 && Random() < Options.Garbage * 4294967296.0) {
             char noise = static_cast<char>(Random());
