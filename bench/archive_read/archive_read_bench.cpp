@@ -9,7 +9,13 @@
 // same rate, handing each byte over when its stop bit is out, so a program that costs
 // nothing scores 1.00. Nothing stands between the program and veltsim.
 //
-// Where the time goes: see the figures in the note of the change that last moved them.
+// Where the time goes (1,000 records, 2 cores shared with other builds, load 3 to 6): the
+// ratio is 1.06 to 1.12. Of the 0.3 to 0.6 ms a record costs beyond its 5.02 ms of wire,
+// about 0.25 ms is the answer's synchronised call (0.15 to 0.2 ms before the UI thread takes
+// it up, 0.06 ms in the window's handler, then the worker's wake-up); the rest is the
+// wake-ups of the worker and of veltsim on a busy machine. veltsim dates a request by the
+// kernel's stamp and answers it from its arrival, so its own late wake-ups cost only when
+// an answer's last byte leaves late.
 //
 // Usage: archive_read_bench [records [veltsim]]   (default 1000, the veltsim built here)
 

@@ -1,5 +1,6 @@
 #include "board/board_simulator.h"
 
+#include "board/arrival_read.h"
 #include "board/board_session.h"
 #include "board/operator_commands.h"
 #include "board/wire_pacer.h"
@@ -128,6 +129,7 @@ struct BoardSimulator::Impl {
     std::deque<std::pair<uint64_t, std::string>> Inbox; // bytes and when their wire time ends
     std::optional<uint64_t> DeadUntilMs;                // a pty after a drop
     bool Closing = false;                               // close once the outbox is out
+    uint64_t LookedUs = 0;                              // when the descriptors were last looked at
 
     Transport Kind = Transport::None;
     int ListenFd = -1;
@@ -170,6 +172,8 @@ void BoardSimulator::Impl::Stop() {
 void BoardSimulator::Impl::Connect(int fd, uint64_t nowMs) {
     ConnFd = fd;
     ConnIsSocket = IsSocket(fd);
+    if (ConnIsSocket)
+        StampArrivals(fd);
     Outbox.clear();
     Inbox.clear();
     Tx.Reset();
@@ -222,11 +226,13 @@ void BoardSimulator::Impl::Accept(uint64_t nowMs) {
 void BoardSimulator::Impl::ReadInput(uint64_t nowUs) {
     char buffer[4096];
     for (;;) {
-        ssize_t n = read(ConnFd, buffer, sizeof buffer);
+        const ArrivedBytes got = ReadArrived(ConnFd, buffer, sizeof buffer, ConnIsSocket);
+        const ssize_t n = got.Count;
         if (n > 0) {
             if (DeadUntilMs)
                 continue;
-            Rx.Resume(nowUs);
+            // The bytes came in after the last look, however late this thread woke to them.
+            Rx.Resume(nowUs - std::min(got.AgeUs, nowUs - LookedUs));
             uint64_t arrivedUs = Rx.Occupy(static_cast<size_t>(n));
             Inbox.emplace_back(arrivedUs, std::string(buffer, static_cast<size_t>(n)));
             continue;
@@ -249,13 +255,16 @@ void BoardSimulator::Impl::Step(uint64_t nowUs) {
     }
     // What fell due before this moment happens before the bytes that arrived by it are read.
     Session.Advance(nowMs);
+    // The board answers the moment a request is in, however late this thread woke to it.
+    uint64_t answerFromUs = nowUs;
     while (!Closing && !Inbox.empty() && Inbox.front().first <= nowUs) {
         Session.Receive(Inbox.front().second, nowMs);
+        answerFromUs = Inbox.front().first;
         Inbox.pop_front();
     }
     std::string output = Session.TakeOutput();
     if (Outbox.empty() && !output.empty())
-        Tx.Resume(nowUs);
+        Tx.Resume(answerFromUs);
     for (char c : output) {
         if (Options.Garbage > 0 && Random() < Options.Garbage * 4294967296.0) {
             char noise = static_cast<char>(Random());
@@ -351,6 +360,7 @@ void BoardSimulator::Impl::Run() {
             ReadInput(nowUs);
         if (ConnFd >= 0)
             Step(nowUs);
+        LookedUs = nowUs;
     }
     IsRunning = false;
 }

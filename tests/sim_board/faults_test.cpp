@@ -106,6 +106,16 @@ TEST_F(Faults, BaudPacesBothDirections) {
     Advance(10);
     EXPECT_EQ(Wire->Bytes(1), "@");
     EXPECT_EQ(Wire->Drain(), "");
+
+    // The next request is in 50 ms after it was sent. The board first looks 100 ms after
+    // it was sent, yet its echo began on time and is over by then.
+    Advance(1000);
+    Wire->LineContaining("$PO=1.07");
+    Wire->Send("@SN?");
+    EXPECT_EQ(Wire->Drain(300), "");
+    Advance(100);
+    EXPECT_EQ(Wire->Bytes(5), "@SN?\x1b");
+    EXPECT_EQ(Wire->Drain(), "");
 }
 
 TEST_F(Faults, AutoOperatorActuatesMagnetAndSimThenLetsGo) {
