@@ -3,6 +3,7 @@
 #include "ui/shell/form_brn_main.h"
 #include "ui/tabs/archive_tab.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/indicator_tab.h"
 #include "ui_probe.h"
 
 #include <QAction>
@@ -114,9 +115,9 @@ bool ScriptedOperator::TryAction(int kind) {
     case DoReleaseBoard:
         return Click(w.PageControl1->currentWidget(), w.ButtonOff);
     case DoIndicatorPattern: {
-        QPushButton* const buttons[] = {w.ButtonAllSeg, w.ButtonSegNone, w.ButtonVertSeg,
-                                        w.ButtonHorSeg, w.ButtonRuSeg,   w.ButtonRunSym};
-        return Click(w.TabSheetInd, buttons[Uniform(0, 5)]);
+        const char* const buttons[] = {"ButtonAllSeg", "ButtonSegNone", "ButtonVertSeg",
+                                       "ButtonHorSeg", "ButtonRuSeg",   "ButtonRunSym"};
+        return Click(w.TabSheetInd, w.TabSheetInd->findChild<QPushButton*>(buttons[Uniform(0, 5)]));
     }
     case DoAboutDialog:
         w.mAbout->trigger();

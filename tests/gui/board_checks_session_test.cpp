@@ -12,6 +12,7 @@
 #include "ui/tabs/frame_ind.h"
 #include "ui/tabs/frame_param.h"
 #include "ui/tabs/indicator_patterns.h"
+#include "ui/tabs/indicator_tab.h"
 
 #include <QAction>
 #include <QDir>
@@ -147,7 +148,7 @@ TEST_F(BoardChecks, EightChecksPassOneByOneAndTheIndicatorTabOpens) {
     EXPECT_EQ(Greens.back(), "GSM"); // it starts by itself once the other seven have passed
     EXPECT_EQ(w.LabelOk->text(), "Плата ИСПРАВНА");
     EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheetInd);
-    EXPECT_TRUE(w.ImageAllSeg.IsGreen());
+    EXPECT_TRUE(ChildPictures(w.TabSheetInd, "ImageAllSeg").IsGreen());
     EXPECT_TRUE(w.ImageLink.IsGreen());
     EXPECT_EQ(w.PendingChecks, 0u);
     EXPECT_EQ(w.LabelBattery->text(), "U: 3.60 В");
@@ -181,9 +182,9 @@ TEST_F(BoardChecks, TabsPutTheirPatternsOnTheLcd) {
     Window->PageControl1->setCurrentWidget(Window->TabSheetGsm);
     EXPECT_TRUE(QTest::qWaitFor([&] { return DebugHas("<@ID=0057675FFF00005F79"); }, WaitMs));
     // The picture keeps what it showed; the tab patterns go to the board only.
-    EXPECT_EQ(Window->FrameInd1->Pattern(), AllSegmentsPattern());
+    EXPECT_EQ(Child<TFrameInd>(Window->TabSheetInd, "FrameInd1")->Pattern(), AllSegmentsPattern());
     Window->PageControl1->setCurrentWidget(Window->TabSheetInd);
-    Window->ButtonSegNone->click();
+    Child<QPushButton>(Window->TabSheetInd, "ButtonSegNone")->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return DebugHas("<@ID=000000000000000000"); }, WaitMs));
     EXPECT_NE(Board.Command("lcd"), "");
 }

@@ -11,6 +11,8 @@
 #include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/indicator_patterns.h"
+#include "ui/tabs/indicator_tab.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -60,6 +62,10 @@ void TFormBrnMain::QueueCommand(const std::string& request) {
     }
 }
 
+void TFormBrnMain::SendIndicator(const std::array<uint8_t, 9>& symbols) {
+    QueueCommand(IdRequest(symbols));
+}
+
 void TFormBrnMain::SetOnlineState(bool online) {
     OnlineSince = online ? TickCount() : 0;
 }
@@ -105,9 +111,10 @@ void TFormBrnMain::ResetBoardView() {
     ButtonPD->hide();
     ButtonTime->hide();
     LabelIon->clear();
-    for (CheckPictures* check : {&ImageIon, &ImageAllSeg, &ImageSegNone, &ImageGLev}) {
+    for (CheckPictures* check : {&ImageIon, &ImageGLev}) {
         check->ShowRed();
     }
+    TabSheetInd->Reset();
     ResetArchives();
     LabelGsm->clear();
     LabelVelt->clear();
@@ -150,10 +157,8 @@ void TFormBrnMain::Timer1Timer() {
             QueueCommand("@MP=0");
         }
         TestTabTimerStep();
-    } else if (page == TabSheetInd && IndRunStep != 0 &&
-               TicksSince(IndRunTick, TickCount()) >= 4000) {
-        IndRunTick = TickCount();
-        StepIndicatorRun();
+    } else if (page == TabSheetInd) {
+        TabSheetInd->TimerTick();
     }
 }
 

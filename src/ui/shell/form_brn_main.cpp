@@ -19,6 +19,7 @@
 #include "ui/tabs/database_tab.h"
 #include "ui/tabs/fault_texts.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/indicator_tab.h"
 #include "ui/tabs/verdict_panel.h"
 
 #include <QAction>
@@ -70,7 +71,8 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
 
     BuildSetupTab();
     BuildTestTab();
-    BuildIndicatorTab();
+    TabSheetInd = new TIndicatorTab(*this);
+    PageControl1->addTab(TabSheetInd, QStringLiteral(" Индикатор "));
     BuildGsmTab();
     BuildArchiveTabs();
     TabSheetDataBase = new TDatabaseTab(*this);
@@ -278,7 +280,7 @@ void TFormBrnMain::OnTabChanged(int index) {
     } else if (page == TabSheetTest) {
         TabSheetTestShow();
     } else if (page == TabSheetInd) {
-        TabSheetIndShow();
+        TabSheetInd->Shown();
     } else if (page == TabSheetGsm) {
         TabSheetGsmShow();
     }

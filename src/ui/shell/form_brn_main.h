@@ -42,8 +42,8 @@ class TJournalHub;
 class TJournalTab;
 class TUnsentCounter;
 class TBrnThread;
-class TFrameInd;
 class TFrameParam;
+class TIndicatorTab;
 class ServerRequestRunner;
 class TVerdictPanel;
 class UiJobQueue;
@@ -56,10 +56,10 @@ class UiJobQueue;
 //   answer_dispatch.cpp     DispatchAnswer, HandleBoardLine
 //   setup_tab.cpp           Setup tab rows, header "Установить" buttons
 //   access_gate.cpp         CheckAccess
-//   test_tab.cpp, indicator_tab.cpp, gsm_tab.cpp, archive_tabs.cpp:
+//   test_tab.cpp, gsm_tab.cpp, archive_tabs.cpp:
 //                           the later tabs' controls and the hooks the window calls
-// The verdict panel (TVerdictPanel) and the database tab (TDatabaseTab) are widgets of
-// their own that reach the window through TabHost.
+// The verdict panel (TVerdictPanel), the Indicator tab (TIndicatorTab) and the database
+// tab (TDatabaseTab) are widgets of their own that reach the window through TabHost.
 class TFormBrnMain : public QMainWindow, public LinkWindow, public TabHost {
     Q_OBJECT
 public:
@@ -132,16 +132,8 @@ public:
     void pmIon0Click(QAction* item);
     void pmCopyTextClick();
 
-    // ---- Indicator tab (indicator_tab.cpp)
+    // Puts the symbols on the board's LCD (connection_control.cpp).
     void SendIndicator(const std::array<uint8_t, 9>& symbols);
-    void StepIndicatorRun();
-    void TabSheetIndShow();
-    void ButtonAllSegClick();
-    void ButtonSegNoneClick();
-    void ButtonVertSegClick();
-    void ButtonHorSegClick();
-    void ButtonRuSegClick();
-    void ButtonRunSymClick();
 
     // ---- GSM tab (gsm_tab.cpp)
     void TabSheetGsmShow();
@@ -176,7 +168,7 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheetSetup = nullptr;
     QWidget* TabSheetTest = nullptr;
-    QWidget* TabSheetInd = nullptr;
+    TIndicatorTab* TabSheetInd = nullptr;
     QWidget* TabSheetGsm = nullptr;
     QWidget* TabSheetDA = nullptr;
     QWidget* TabSheetMA = nullptr;
@@ -233,12 +225,6 @@ public:
     QMenu* PopupMenuCopyText = nullptr;
     QAction* pmCopyText = nullptr;
 
-    // Indicator tab
-    TFrameInd* FrameInd1 = nullptr;
-    CheckPictures ImageAllSeg, ImageSegNone;
-    QPushButton *ButtonAllSeg = nullptr, *ButtonSegNone = nullptr, *ButtonVertSeg = nullptr,
-                *ButtonHorSeg = nullptr, *ButtonRuSeg = nullptr, *ButtonRunSym = nullptr;
-
     // GSM tab
     CheckPictures ImageGLev;
     QPushButton* ButtonGsmStart = nullptr;
@@ -270,8 +256,6 @@ public:
     int32_t GsmTicks = 0;
     int32_t OffCountdown = 0;
     uint32_t PendingChecks = 0;
-    int32_t IndRunStep = 0;
-    uint32_t IndRunTick = 0;
     bool AccessGranted = false;
     LinkTestStage LinkTestState = LinkTestStage::Idle;
     uint32_t LinkTestTick = 0;
@@ -297,7 +281,6 @@ private:
     // one per tab
     void BuildSetupTab();
     void BuildTestTab();
-    void BuildIndicatorTab();
     void BuildGsmTab();
     void BuildArchiveTabs();
     void DockDebugPanel();

@@ -15,6 +15,7 @@ class TFrameSymbol;
 // symbols' segment bytes (0 to 8 from the left) and a tenth byte that is neither shown
 // nor sent.
 class TFrameInd : public QFrame {
+    Q_OBJECT
 public:
     explicit TFrameInd(QWidget* parent = nullptr);
 

@@ -10,6 +10,7 @@
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/check_pictures.h"
 #include "ui/tabs/indicator_patterns.h"
+#include "ui/tabs/indicator_tab.h"
 #include "ui/tabs/test_checks.h"
 
 #include <QActionGroup>
