@@ -3,6 +3,7 @@
 #include "ui/shell/form_brn_main.h"
 #include "ui/tabs/archive_tab.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/gsm_tab.h"
 #include "ui/tabs/indicator_tab.h"
 #include "ui_probe.h"
 
@@ -102,7 +103,8 @@ bool ScriptedOperator::TryAction(int kind) {
     case DoClockWrite:
         return Click(w.TabSheetSetup, Uniform(0, 1) ? w.ButtonTime : w.ButtonPD);
     case DoGsmCheck:
-        return Click(w.TabSheetGsm, Uniform(0, 3) ? w.ButtonGsmStart : w.ButtonGsmStop);
+        return Click(w.TabSheetGsm, w.TabSheetGsm->findChild<QPushButton*>(
+                                        Uniform(0, 3) ? "ButtonGsmStart" : "ButtonGsmStop"));
     case DoTestTabGsm:
         return Click(w.TabSheetTest, w.ButtonGsm);
     case DoArchiveRead: {

@@ -176,7 +176,7 @@ TEST_F(BoardSession, StatusIsPolledOnlyWhileTheTestTabIsOpen) {
 
 TEST_F(BoardSession, SetupTabShowsItsIndicatorPattern) {
     ASSERT_TRUE(Online());
-    Window->PageControl1->setCurrentWidget(Window->TabSheetGsm);
+    Window->PageControl1->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetGsm"));
     // The Setup tab sends its pattern only to an idle worker: let the GSM tab's go first.
     ASSERT_TRUE(WaitFor([&] {
         return DebugHas(">$ID=0057675FFF00005F79") && Window->Worker()->State == StateReady;

@@ -74,7 +74,7 @@ TEST_F(TestTab, TemperatureFailsAgain) {
 }
 
 TEST_F(TestTab, StatusOnAnotherTabChangesNothing) {
-    Window.PageControl1->setCurrentWidget(Window.TabSheetGsm);
+    Window.PageControl1->setCurrentWidget(Child<QWidget>(&Window, "TabSheetGsm"));
     Feed("$ST=00111100");
     EXPECT_EQ(Window.StatusCount, 0);
     EXPECT_FALSE(Window.ImageVolume.IsGreen());

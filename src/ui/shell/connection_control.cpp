@@ -11,6 +11,7 @@
 #include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/gsm_tab.h"
 #include "ui/tabs/indicator_patterns.h"
 #include "ui/tabs/indicator_tab.h"
 
@@ -54,6 +55,20 @@ void TFormBrnMain::StopLink() {
 
 bool TFormBrnMain::BoardReady() const {
     return LinkThread && LinkThread->Ready;
+}
+
+void TFormBrnMain::StartModemCheck() {
+    if (LinkThread) {
+        LinkThread->AddGsmCheck();
+    }
+}
+
+bool TFormBrnMain::StopModemCheck() {
+    if (!LinkThread || LinkThread->State != StateGsmCheck) {
+        return false;
+    }
+    LinkThread->GsmAbortRequest = true;
+    return true;
 }
 
 void TFormBrnMain::QueueCommand(const std::string& request) {
@@ -111,10 +126,9 @@ void TFormBrnMain::ResetBoardView() {
     ButtonPD->hide();
     ButtonTime->hide();
     LabelIon->clear();
-    for (CheckPictures* check : {&ImageIon, &ImageGLev}) {
-        check->ShowRed();
-    }
+    ImageIon.ShowRed();
     TabSheetInd->Reset();
+    TabSheetGsm->Reset();
     ResetArchives();
     LabelGsm->clear();
     LabelVelt->clear();
@@ -230,11 +244,11 @@ void TFormBrnMain::SyncReset() {
 }
 
 void TFormBrnMain::SyncGsmProgress(const std::string& text) {
-    AddGsmLine(FromBoard(text));
+    TabSheetGsm->AddLine(FromBoard(text));
 }
 
 void TFormBrnMain::SyncGsmResult(bool taskOk, int32_t level) {
-    ShowGsmLevel(taskOk, level);
+    TabSheetGsm->ShowLevel(taskOk, level);
 }
 
 } // namespace velt

@@ -19,6 +19,7 @@
 #include "ui/tabs/database_tab.h"
 #include "ui/tabs/fault_texts.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/gsm_tab.h"
 #include "ui/tabs/indicator_tab.h"
 #include "ui/tabs/verdict_panel.h"
 
@@ -73,7 +74,8 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     BuildTestTab();
     TabSheetInd = new TIndicatorTab(*this);
     PageControl1->addTab(TabSheetInd, QStringLiteral(" Индикатор "));
-    BuildGsmTab();
+    TabSheetGsm = new TGsmTab(*this);
+    PageControl1->addTab(TabSheetGsm, QStringLiteral(" GSM "));
     BuildArchiveTabs();
     TabSheetDataBase = new TDatabaseTab(*this);
     PageControl1->addTab(TabSheetDataBase, QStringLiteral(" База данных "));
@@ -133,8 +135,7 @@ void TFormBrnMain::FormCreate() {
     PanelDebugWidth = SetupInt("PanelDebugWidth", PanelDebugDesignWidth);
     DockDebugPanel();
     DebugFlag() = SetupBool("Debug", DebugFlag().load());
-    EditGsmMin->setText(QString::number(SetupInt("GsmMin", 1)));
-    EditGsmMax->setText(QString::number(SetupInt("GsmMax", 32)));
+    TabSheetGsm->LoadSettings();
     if (SettingsIni() && AdoptLegacyComPort(*SettingsIni())) {
         auto* notice =
             new QLabel(QStringLiteral("Порт из старых настроек: выбран первый адаптер USB"));
@@ -268,11 +269,6 @@ void TFormBrnMain::AddDebugLine(const QString& text) {
     }
 }
 
-void TFormBrnMain::AddGsmLine(const QString& text) {
-    ListBoxGsm->addItem(text);
-    ListBoxGsm->setCurrentRow(ListBoxGsm->count() - 1);
-}
-
 void TFormBrnMain::OnTabChanged(int index) {
     const QWidget* page = PageControl1->widget(index);
     if (page == TabSheetSetup) {
@@ -282,7 +278,7 @@ void TFormBrnMain::OnTabChanged(int index) {
     } else if (page == TabSheetInd) {
         TabSheetInd->Shown();
     } else if (page == TabSheetGsm) {
-        TabSheetGsmShow();
+        TabSheetGsm->Shown();
     }
     if (page == TabSheetDA) {
         TabSheetDAShow();

@@ -21,7 +21,6 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QMenu;
 class QProgressBar;
@@ -43,6 +42,7 @@ class TJournalTab;
 class TUnsentCounter;
 class TBrnThread;
 class TFrameParam;
+class TGsmTab;
 class TIndicatorTab;
 class ServerRequestRunner;
 class TVerdictPanel;
@@ -56,10 +56,11 @@ class UiJobQueue;
 //   answer_dispatch.cpp     DispatchAnswer, HandleBoardLine
 //   setup_tab.cpp           Setup tab rows, header "Установить" buttons
 //   access_gate.cpp         CheckAccess
-//   test_tab.cpp, gsm_tab.cpp, archive_tabs.cpp:
+//   test_tab.cpp, archive_tabs.cpp:
 //                           the later tabs' controls and the hooks the window calls
-// The verdict panel (TVerdictPanel), the Indicator tab (TIndicatorTab) and the database
-// tab (TDatabaseTab) are widgets of their own that reach the window through TabHost.
+// The verdict panel (TVerdictPanel), the Indicator and GSM tabs (TIndicatorTab, TGsmTab)
+// and the database tab (TDatabaseTab) are widgets of their own that reach the window
+// through TabHost.
 class TFormBrnMain : public QMainWindow, public LinkWindow, public TabHost {
     Q_OBJECT
 public:
@@ -78,7 +79,6 @@ public:
     void pmCopyClick();
     void pmDebugClearClick();
     void AddDebugLine(const QString& text);
-    void AddGsmLine(const QString& text);
 
     // ---- connection control (connection_control.cpp)
     void StartLink();
@@ -86,6 +86,8 @@ public:
     // Bytes as they go on the wire (Windows-1251).
     void QueueCommand(const std::string& request) override;
     bool BoardReady() const override;
+    void StartModemCheck() override;
+    bool StopModemCheck() override;
     void ResetBoardView();
     void SetOnlineState(bool online);
     void UpdateOnlineClock();
@@ -135,11 +137,6 @@ public:
     // Puts the symbols on the board's LCD (connection_control.cpp).
     void SendIndicator(const std::array<uint8_t, 9>& symbols);
 
-    // ---- GSM tab (gsm_tab.cpp)
-    void TabSheetGsmShow();
-    void ButtonGsmStartClick();
-    void ButtonGsmStopClick();
-
     // ---- the worker's synchronised calls, run on the UI thread (connection_control.cpp)
     void SyncStatusText(const std::string& text) override;
     void SyncDebugLine(const std::string& line) override;
@@ -169,7 +166,7 @@ public:
     QWidget* TabSheetSetup = nullptr;
     QWidget* TabSheetTest = nullptr;
     TIndicatorTab* TabSheetInd = nullptr;
-    QWidget* TabSheetGsm = nullptr;
+    TGsmTab* TabSheetGsm = nullptr;
     QWidget* TabSheetDA = nullptr;
     QWidget* TabSheetMA = nullptr;
     TDatabaseTab* TabSheetDataBase = nullptr;
@@ -225,15 +222,6 @@ public:
     QMenu* PopupMenuCopyText = nullptr;
     QAction* pmCopyText = nullptr;
 
-    // GSM tab
-    CheckPictures ImageGLev;
-    QPushButton* ButtonGsmStart = nullptr;
-    QPushButton* ButtonGsmStop = nullptr;
-    QListWidget* ListBoxGsm = nullptr;
-    QLabel* LabelGsmResult = nullptr;
-    QLineEdit* EditGsmMin = nullptr;
-    QLineEdit* EditGsmMax = nullptr;
-
     // Archive tabs
     QLabel* LabelDACount = nullptr;
     QLabel* LabelMACount = nullptr;
@@ -281,7 +269,6 @@ private:
     // one per tab
     void BuildSetupTab();
     void BuildTestTab();
-    void BuildGsmTab();
     void BuildArchiveTabs();
     void DockDebugPanel();
 
@@ -298,8 +285,6 @@ private:
     void ArchiveExchangeEnded(const std::string& request);
     void TabSheetDAShow();
     void TabSheetMAShow();
-    // GSM tab hook (gsm_tab.cpp)
-    void ShowGsmLevel(bool ok, int level);
 
     void OnTabChanged(int index);
     void WriteRow(TFrameParam* row, const char* requestWord);
