@@ -10,7 +10,6 @@
 #include "gui_fixture.h"
 #include "link/brn_thread.h"
 #include "ui/tabs/frame_ind.h"
-#include "ui/tabs/frame_param.h"
 #include "ui/tabs/indicator_patterns.h"
 #include "ui/tabs/indicator_tab.h"
 
@@ -81,7 +80,10 @@ protected:
     }
     bool Online() {
         return QTest::qWaitFor(
-            [this] { return Window->Worker()->Ready && !Window->FrameSP->GetText().isEmpty(); },
+            [this] {
+                return Window->Worker()->Ready &&
+                       !RowEdit(Window.get(), "FrameSP")->text().isEmpty();
+            },
             WaitMs);
     }
     bool DebugHas(const QString& line) const {

@@ -252,7 +252,7 @@ TEST_F(IndicatorTab, RunMovesOnlyWhileTheTabIsOpen) {
     InstallClock(&Clock);
     Open();
     Click("ButtonRuSeg");
-    Window.PageControl1->setCurrentWidget(Window.TabSheetSetup);
+    Window.PageControl1->setCurrentIndex(0);
     NextRunStep();
     EXPECT_EQ(Lcd(), Pattern(0x01));
     // Reopening the tab stops the run.

@@ -155,7 +155,8 @@ TEST_F(TestTab, IonistorCheckMarkMovesOnlyOnTheBoardsAnswer) {
     EXPECT_EQ(CheckedIonItem(), Window.pmIon2);
     Feed("$CI=7");
     EXPECT_EQ(CheckedIonItem(), Window.pmIon2);
-    Window.PageControl1->setCurrentWidget(Window.TabSheetSetup); // "CI=" counts on any tab
+    Window.PageControl1->setCurrentWidget(
+        Child<QWidget>(&Window, "TabSheetSetup")); // "CI=" counts on any tab
     Feed("$CI=4");
     EXPECT_EQ(CheckedIonItem(), Window.pmIon4);
     EXPECT_EQ(Window.pmIon4->text(), "Выход VCC (3.6 вольт)");

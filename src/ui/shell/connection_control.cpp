@@ -2,6 +2,7 @@
 // online clock, the 500 ms timer and the progress panel.
 #include "ui/shell/form_brn_main.h"
 
+#include "link/board_protocol.h"
 #include "link/brn_thread.h"
 #include "link/process_state.h"
 #include "platform/clock.h"
@@ -10,10 +11,10 @@
 #include "ui/common/ui_job_queue.h"
 #include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
-#include "ui/tabs/frame_param.h"
 #include "ui/tabs/gsm_tab.h"
 #include "ui/tabs/indicator_patterns.h"
 #include "ui/tabs/indicator_tab.h"
+#include "ui/tabs/setup_tab.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -57,6 +58,10 @@ bool TFormBrnMain::BoardReady() const {
     return LinkThread && LinkThread->Ready;
 }
 
+bool TFormBrnMain::BoardIdle() const {
+    return LinkThread && LinkThread->State == StateReady;
+}
+
 void TFormBrnMain::StartModemCheck() {
     if (LinkThread) {
         LinkThread->AddGsmCheck();
@@ -86,15 +91,7 @@ void TFormBrnMain::SetOnlineState(bool online) {
 }
 
 void TFormBrnMain::UpdateOnlineClock() {
-    if (OnlineSince != 0) {
-        const uint32_t elapsed = TicksSince(OnlineSince, TickCount());
-        LabelOnline->setText(
-            QString::asprintf("%02u:%02u  ", elapsed / 60000u, (elapsed / 1000u) % 60u));
-        LabelOnlineMsg->setText(QStringLiteral("Плата на связи"));
-    } else {
-        LabelOnline->setText(QStringLiteral("--:--  "));
-        LabelOnlineMsg->setText(QStringLiteral("Плата недоступна ..."));
-    }
+    TabSheetSetup->ShowOnline(OnlineSince != 0, TicksSince(OnlineSince, TickCount()));
 }
 
 void TFormBrnMain::ResetBoardView() {
@@ -103,9 +100,7 @@ void TFormBrnMain::ResetBoardView() {
     LabelPO->clear();
     LabelTM->clear();
     LabelPD->clear();
-    for (TFrameParam* row : {FrameSN, FrameCV, FrameCS, FrameCW, FrameSV, FrameSP}) {
-        SetParam(row, QString());
-    }
+    TabSheetSetup->Reset();
     ButtonOff->hide();
     ButtonTime->hide();
     for (CheckPictures* check : {&ImageVolume, &ImageSerNum, &ImageSim, &ImageBtn, &ImageLink,
@@ -179,6 +174,14 @@ void TFormBrnMain::Timer1Timer() {
 void TFormBrnMain::ButtonOffClick() {
     QueueCommand("@EX=1");
     OffCountdown = OffCountdownTicks;
+}
+
+void TFormBrnMain::ButtonTimeClick() {
+    QueueCommand("@TM=" + std::to_string(BoardTimeNow()));
+}
+
+void TFormBrnMain::ButtonPDClick() {
+    QueueCommand("@PD=" + std::to_string(BoardTimeNow()));
 }
 
 void TFormBrnMain::ShowProgress(const QString& text, int maximum) {

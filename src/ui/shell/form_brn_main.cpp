@@ -18,17 +18,15 @@
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/database_tab.h"
 #include "ui/tabs/fault_texts.h"
-#include "ui/tabs/frame_param.h"
 #include "ui/tabs/gsm_tab.h"
 #include "ui/tabs/indicator_tab.h"
-#include "ui/tabs/verdict_panel.h"
+#include "ui/tabs/setup_tab.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QSplitter>
 #include <QStatusBar>
@@ -70,7 +68,13 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     mainLayout->addWidget(sPanel1);
     mainLayout->addWidget(PageControl1, 1);
 
-    BuildSetupTab();
+    TabSheetSetup = new TSetupTab(*this);
+    PageControl1->addTab(TabSheetSetup, QStringLiteral(" Настройка "));
+    connect(TabSheetSetup, &TSetupTab::GoodBoardRecorded, this, [this] {
+        if (SetupBool("AutoDisconnect", true)) {
+            ButtonOffClick();
+        }
+    });
     BuildTestTab();
     TabSheetInd = new TIndicatorTab(*this);
     PageControl1->addTab(TabSheetInd, QStringLiteral(" Индикатор "));
@@ -104,8 +108,8 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFormBrnMain::OnTabChanged);
 
     connect(mPrint, &QAction::triggered, this, &TFormBrnMain::mPrintClick);
+    connect(mGetSerNum, &QAction::triggered, TabSheetSetup, &TSetupTab::GetNewSerialNumber);
     mGetSerNum->setEnabled(false);
-    FrameSN->Edit1->setEnabled(false);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -145,7 +149,7 @@ void TFormBrnMain::FormCreate() {
     OpenJournal();
     StartLink();
     Image1->setPixmap(Image2->pixmap());
-    VerdictPanel->LoadFaultTexts();
+    TabSheetSetup->LoadFaultTexts();
     TabSheetDataBase->LoadSettings();
 }
 
@@ -272,7 +276,11 @@ void TFormBrnMain::AddDebugLine(const QString& text) {
 void TFormBrnMain::OnTabChanged(int index) {
     const QWidget* page = PageControl1->widget(index);
     if (page == TabSheetSetup) {
-        TabSheetSetupShow();
+        // A GSM modem check under way keeps the operator on the Test tab.
+        if (GsmStage != ModemCheckStage::Idle) {
+            PageControl1->setCurrentWidget(TabSheetTest);
+        }
+        TabSheetSetup->Shown();
     } else if (page == TabSheetTest) {
         TabSheetTestShow();
     } else if (page == TabSheetInd) {

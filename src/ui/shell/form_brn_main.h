@@ -41,26 +41,24 @@ class TJournalHub;
 class TJournalTab;
 class TUnsentCounter;
 class TBrnThread;
-class TFrameParam;
 class TGsmTab;
+class TSetupTab;
 class TIndicatorTab;
 class ServerRequestRunner;
-class TVerdictPanel;
 class UiJobQueue;
 
 // The operator's main window. Its members are defined across files by concern:
 //   form_brn_main.cpp       construction, FormCreate/FormShow/FormClose, menus, debug panel
 //   main_layout.cpp         menus, status bar, header, progress panel, debug panel widgets
 //   connection_control.cpp  StartLink/StopLink, QueueCommand, LED, online clock, Timer1Timer,
-//                           ResetBoardView, progress panel
+//                           ResetBoardView, the header's buttons, progress panel
 //   answer_dispatch.cpp     DispatchAnswer, HandleBoardLine
-//   setup_tab.cpp           Setup tab rows, header "Установить" buttons
 //   access_gate.cpp         CheckAccess
 //   test_tab.cpp, archive_tabs.cpp:
 //                           the later tabs' controls and the hooks the window calls
-// The verdict panel (TVerdictPanel), the Indicator and GSM tabs (TIndicatorTab, TGsmTab)
-// and the database tab (TDatabaseTab) are widgets of their own that reach the window
-// through TabHost.
+// The Setup tab with its verdict panel (TSetupTab, TVerdictPanel), the Indicator and GSM
+// tabs (TIndicatorTab, TGsmTab) and the database tab (TDatabaseTab) are widgets of their
+// own that reach the window through TabHost.
 class TFormBrnMain : public QMainWindow, public LinkWindow, public TabHost {
     Q_OBJECT
 public:
@@ -86,6 +84,7 @@ public:
     // Bytes as they go on the wire (Windows-1251).
     void QueueCommand(const std::string& request) override;
     bool BoardReady() const override;
+    bool BoardIdle() const override;
     void StartModemCheck() override;
     bool StopModemCheck() override;
     void ResetBoardView();
@@ -93,6 +92,8 @@ public:
     void UpdateOnlineClock();
     void Timer1Timer();
     void ButtonOffClick();
+    void ButtonTimeClick();
+    void ButtonPDClick();
     void ShowProgress(const QString& text, int maximum);
     void SetProgressText(const QString& text);
     bool SetProgressStep(int position);
@@ -103,26 +104,11 @@ public:
     void DispatchAnswer(bool ok, const TASK& task);
     void HandleBoardLine(bool terminated, const std::string& line);
 
-    // ---- Setup tab (setup_tab.cpp)
-    void SetParam(TFrameParam* row, const QString& text);
-    void FrameSNButtonWriteClick();
-    void FrameCVButtonWriteClick();
-    void FrameCSButtonWriteClick();
-    void FrameCWButtonWriteClick();
-    void FrameSVButtonWriteClick();
-    void FrameSPButtonWriteClick();
-    void ButtonTimeClick();
-    void ButtonPDClick();
-    void TabSheetSetupShow();
-
     // ---- access password (access_gate.cpp)
     bool CheckAccess() override;
     ServerRequestRunner& ServerRequests() override { return *ServerRunner; }
     TJournalHub& JournalHub() override { return *JournalService; }
     TBoardAnswers& BoardAnswers() override { return *LastAnswers; }
-
-    // ---- production records (setup_tab.cpp)
-    void mGetSerNumClick();
 
     // ---- Test tab (test_tab.cpp)
     void TabSheetTestShow();
@@ -163,7 +149,7 @@ public:
     QToolButton* ButtonPD = nullptr;
     QToolButton* ButtonOff = nullptr;
     QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheetSetup = nullptr;
+    TSetupTab* TabSheetSetup = nullptr;
     QWidget* TabSheetTest = nullptr;
     TIndicatorTab* TabSheetInd = nullptr;
     TGsmTab* TabSheetGsm = nullptr;
@@ -185,18 +171,6 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* pmCopy = nullptr;
     QAction* pmDebugClear = nullptr;
-
-    // Setup tab
-    TFrameParam* FrameSN = nullptr;
-    TFrameParam* FrameCV = nullptr;
-    TFrameParam* FrameCS = nullptr;
-    TFrameParam* FrameCW = nullptr;
-    TFrameParam* FrameSV = nullptr;
-    TFrameParam* FrameSP = nullptr;
-    QFrame* sPanel9 = nullptr;
-    QLabel* LabelOnlineMsg = nullptr;
-    QLabel* LabelOnline = nullptr;
-    TVerdictPanel* VerdictPanel = nullptr;
 
     // Test tab
     QLabel* Image1 = nullptr;
@@ -267,7 +241,6 @@ private:
     void BuildProgressPanel();
     void BuildDebugPanel();
     // one per tab
-    void BuildSetupTab();
     void BuildTestTab();
     void BuildArchiveTabs();
     void DockDebugPanel();
@@ -287,7 +260,6 @@ private:
     void TabSheetMAShow();
 
     void OnTabChanged(int index);
-    void WriteRow(TFrameParam* row, const char* requestWord);
 
     // The verdict journal: its tab, the status bar's counter, the Setup tab's history line
     // (journal_wiring.cpp).
