@@ -12,8 +12,6 @@
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
-#include <QToolButton>
 
 namespace velt {
 
@@ -32,7 +30,7 @@ TSetupTab::TSetupTab(TabHost& host, QWidget* parent) : QWidget(parent), Host(hos
 
     const auto row = [&](const char* name, const QString& caption, auto write) {
         auto* frame = new TFrameParam(name, caption, panelFrames);
-        connect(frame->ButtonWrite, &QToolButton::clicked, this, write);
+        connect(frame, &TFrameParam::WriteClicked, this, write);
         rows->addWidget(frame);
         return frame;
     };
@@ -48,15 +46,15 @@ TSetupTab::TSetupTab(TabHost& host, QWidget* parent) : QWidget(parent), Host(hos
     FrameSP =
         row("FrameSP", QStringLiteral("Номер порта сервера"), &TSetupTab::FrameSPButtonWriteClick);
     rows->addStretch(1);
-    FrameSN->Edit1->setEnabled(false);
+    FrameSN->SetEditable(false);
 
     VerdictPanel = new TVerdictPanel(
         Host, [this] { return FrameSN->GetText(); }, this);
     connect(VerdictPanel, &TVerdictPanel::GoodBoardRecorded, this, &TSetupTab::GoodBoardRecorded);
     // Only shown: the operator writes the number to the board with the row's button.
     connect(VerdictPanel, &TVerdictPanel::SerialNumberIssued, this, [this](int32_t number) {
-        SetParam(FrameSN, QString::number(number));
-        FrameSN->ButtonWrite->show();
+        FrameSN->SetValue(QString::number(number));
+        FrameSN->OfferWrite();
     });
 
     auto* sPanel9 = new QFrame(this);
@@ -85,14 +83,14 @@ TSetupTab::TSetupTab(TabHost& host, QWidget* parent) : QWidget(parent), Host(hos
 bool TSetupTab::ParamAnswer(const std::string& key, const std::string& value) {
     // The port is shown as the number the board holds.
     if (key == "SP=") {
-        SetParam(FrameSP, QString::number(IntOfText(value)));
+        FrameSP->SetValue(QString::number(IntOfText(value)));
         return true;
     }
     const std::pair<const char*, TFrameParam*> rows[] = {
         {"SN=", FrameSN}, {"CV=", FrameCV}, {"CS=", FrameCS}, {"CW=", FrameCW}, {"SV=", FrameSV}};
     for (const auto& [rowKey, row] : rows) {
         if (key == rowKey) {
-            SetParam(row, FromBoard(value));
+            row->SetValue(FromBoard(value));
             return true;
         }
     }
@@ -101,7 +99,7 @@ bool TSetupTab::ParamAnswer(const std::string& key, const std::string& value) {
 
 void TSetupTab::Reset() {
     for (TFrameParam* row : {FrameSN, FrameCV, FrameCS, FrameCW, FrameSV, FrameSP}) {
-        SetParam(row, QString());
+        row->SetValue(QString());
     }
 }
 
@@ -139,11 +137,6 @@ void TSetupTab::GetNewSerialNumber() {
     if (Host.CheckAccess()) {
         VerdictPanel->GetNewSerialNumber();
     }
-}
-
-void TSetupTab::SetParam(TFrameParam* row, const QString& text) {
-    row->SetValue(text);
-    row->ButtonWrite->hide();
 }
 
 // The button stays until the board's answer refreshes the row, so a board that does

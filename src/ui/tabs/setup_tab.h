@@ -42,7 +42,6 @@ signals:
     void GoodBoardRecorded();
 
 private:
-    void SetParam(TFrameParam* row, const QString& text);
     void WriteRow(TFrameParam* row, const char* requestWord);
     void FrameSNButtonWriteClick();
     void FrameSPButtonWriteClick();
