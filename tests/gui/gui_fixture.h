@@ -57,11 +57,14 @@ template <typename T> T* Child(QObject* root, const char* name) {
     }
     return child;
 }
+template <typename T> T* Child(QObject* root, const QString& name) {
+    return Child<T>(root, name.toLatin1().constData());
+}
 
 // A check's green and red pictures under `root`, found by the check's name.
 inline CheckPictures ChildPictures(QObject* root, const QString& name) {
-    return {Child<QLabel>(root, (name + QStringLiteral("Green")).toLatin1().constData()),
-            Child<QLabel>(root, (name + QStringLiteral("Red")).toLatin1().constData())};
+    return {Child<QLabel>(root, name + QStringLiteral("Green")),
+            Child<QLabel>(root, name + QStringLiteral("Red"))};
 }
 
 // A Setup tab row's edit and its "Записать" button, by the row's name ("FrameSN" ...).

@@ -43,12 +43,14 @@ TEST_P(SymbolHit, PressTogglesOneSegment) {
     symbol.SetSegments(c.Before);
     symbol.show();
     std::vector<int> raised;
-    symbol.OnSegmentsChanged = [&](uint8_t position) { raised.push_back(position); };
+    QObject::connect(&symbol, &TFrameSymbol::SegmentsChanged,
+                     [&](uint8_t position) { raised.push_back(position); });
     PressAt(symbol, c.X, c.Y);
     EXPECT_EQ(symbol.Segments(), c.After);
     EXPECT_EQ(raised, c.After == c.Before ? std::vector<int>{} : std::vector<int>{4});
     for (int bit = 0; bit < 8; ++bit) {
-        EXPECT_EQ(symbol.ImageSeg[bit]->isVisible(), ((c.After >> bit) & 1) != 0) << bit;
+        const auto* image = Child<QWidget>(&symbol, QStringLiteral("ImageSeg%1").arg(bit));
+        EXPECT_EQ(image->isVisible(), ((c.After >> bit) & 1) != 0) << bit;
     }
 }
 
@@ -157,17 +159,19 @@ TEST(FrameInd, SymbolPressChangesThePatternAndRaisesTheEvent) {
     lcd.SetPattern(AllSegmentsPattern());
     lcd.show();
     for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(lcd.FrameSymbol[i]->pos(), QPoint(45 + 58 * i, 16)) << i;
-        EXPECT_EQ(lcd.FrameSymbol[i]->objectName(), QStringLiteral("FrameSymbol%1").arg(i));
+        const auto* symbol = Child<TFrameSymbol>(&lcd, QStringLiteral("FrameSymbol%1").arg(i));
+        EXPECT_EQ(symbol->pos(), QPoint(45 + 58 * i, 16)) << i;
+        EXPECT_EQ(symbol->Position(), i);
     }
     TFrameSymbol* changed = nullptr;
     int byte = -1;
-    lcd.OnPatternChanged = [&](TFrameSymbol* symbol, uint8_t segments) {
+    QObject::connect(&lcd, &TFrameInd::PatternChanged, [&](TFrameSymbol* symbol, uint8_t segments) {
         changed = symbol;
         byte = segments;
-    };
-    PressAt(*lcd.FrameSymbol[2], 44, 79); // the point of the third symbol goes out
-    EXPECT_EQ(changed, lcd.FrameSymbol[2]);
+    });
+    auto* third = Child<TFrameSymbol>(&lcd, "FrameSymbol2");
+    PressAt(*third, 44, 79); // the point of the third symbol goes out
+    EXPECT_EQ(changed, third);
     EXPECT_EQ(byte, 0x7F);
     IndicatorPattern expected = AllSegmentsPattern();
     expected[2] = 0x7F;
@@ -183,7 +187,7 @@ TEST(FrameInd, SetSymbolKeepsTheTenthByteAndIgnoresLargerIndices) {
     expected[0] = 0x06;
     expected[9] = 0x42;
     EXPECT_EQ(lcd.Pattern(), expected);
-    EXPECT_EQ(lcd.FrameSymbol[0]->Segments(), 0x06);
+    EXPECT_EQ(Child<TFrameSymbol>(&lcd, "FrameSymbol0")->Segments(), 0x06);
 }
 
 // A window whose board never comes: the patterns change the picture, nothing is sent.

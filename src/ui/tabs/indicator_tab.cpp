@@ -32,7 +32,7 @@ TIndicatorTab::TIndicatorTab(TabHost& host, QWidget* parent) : QWidget(parent), 
     FrameInd1->setObjectName("FrameInd1");
     FrameInd1->move(16, 48);
     FrameInd1->SetPattern(AllSegmentsPattern());
-    FrameInd1->OnPatternChanged = [this](TFrameSymbol*, uint8_t) { Send(FrameInd1->Pattern()); };
+    connect(FrameInd1, &TFrameInd::PatternChanged, this, [this] { Send(FrameInd1->Pattern()); });
 
     const auto button = [this](const char* name, const QString& text, int x, int y, auto click) {
         auto* b = new QPushButton(text, this);
