@@ -2,7 +2,9 @@
 
 #include "ui/shell/form_brn_main.h"
 #include "ui/tabs/archive_tab.h"
-#include "ui/tabs/frame_param.h"
+#include "ui/tabs/gsm_tab.h"
+#include "ui/tabs/indicator_tab.h"
+#include "ui/tabs/setup_tab.h"
 #include "ui/tabs/test_tab.h"
 #include "ui_probe.h"
 
@@ -102,7 +104,8 @@ bool ScriptedOperator::TryAction(int kind) {
     case DoClockWrite:
         return Click(w.TabSheetSetup, Uniform(0, 1) ? w.ButtonTime : w.ButtonPD);
     case DoGsmCheck:
-        return Click(w.TabSheetGsm, Uniform(0, 3) ? w.ButtonGsmStart : w.ButtonGsmStop);
+        return Click(w.TabSheetGsm, w.TabSheetGsm->findChild<QPushButton*>(
+                                        Uniform(0, 3) ? "ButtonGsmStart" : "ButtonGsmStop"));
     case DoTestTabGsm:
         return Click(w.TabSheetTest, w.TabSheetTest->findChild<QToolButton*>("ButtonGsm"));
     case DoArchiveRead: {
@@ -115,9 +118,9 @@ bool ScriptedOperator::TryAction(int kind) {
     case DoReleaseBoard:
         return Click(w.PageControl1->currentWidget(), w.ButtonOff);
     case DoIndicatorPattern: {
-        QPushButton* const buttons[] = {w.ButtonAllSeg, w.ButtonSegNone, w.ButtonVertSeg,
-                                        w.ButtonHorSeg, w.ButtonRuSeg,   w.ButtonRunSym};
-        return Click(w.TabSheetInd, buttons[Uniform(0, 5)]);
+        const char* const buttons[] = {"ButtonAllSeg", "ButtonSegNone", "ButtonVertSeg",
+                                       "ButtonHorSeg", "ButtonRuSeg",   "ButtonRunSym"};
+        return Click(w.TabSheetInd, w.TabSheetInd->findChild<QPushButton*>(buttons[Uniform(0, 5)]));
     }
     case DoAboutDialog:
         w.mAbout->trigger();
@@ -140,24 +143,32 @@ bool ScriptedOperator::SwitchTab() {
 bool ScriptedOperator::WriteParameter() {
     TFormBrnMain& w = Window;
     w.PageControl1->setCurrentWidget(w.TabSheetSetup);
+    const char* name = "FrameSP";
+    QString text;
     switch (Uniform(0, 4)) {
     case 0:
-        w.FrameCV->Edit1->setText(QString::number(Uniform(0, 999999)));
-        return Click(w.TabSheetSetup, w.FrameCV->ButtonWrite);
+        name = "FrameCV";
+        text = QString::number(Uniform(0, 999999));
+        break;
     case 1:
-        w.FrameCS->Edit1->setText(QString::number(Uniform(0, 9999)));
-        return Click(w.TabSheetSetup, w.FrameCS->ButtonWrite);
+        name = "FrameCS";
+        text = QString::number(Uniform(0, 9999));
+        break;
     case 2:
-        w.FrameCW->Edit1->setText(QString::number(Uniform(0, 9999)));
-        return Click(w.TabSheetSetup, w.FrameCW->ButtonWrite);
+        name = "FrameCW";
+        text = QString::number(Uniform(0, 9999));
+        break;
     case 3:
-        w.FrameSV->Edit1->setText(
-            QStringLiteral("10.0.%1.%2").arg(Uniform(0, 255)).arg(Uniform(1, 254)));
-        return Click(w.TabSheetSetup, w.FrameSV->ButtonWrite);
+        name = "FrameSV";
+        text = QStringLiteral("10.0.%1.%2").arg(Uniform(0, 255)).arg(Uniform(1, 254));
+        break;
     default:
-        w.FrameSP->Edit1->setText(QString::number(Uniform(1024, 65535)));
-        return Click(w.TabSheetSetup, w.FrameSP->ButtonWrite);
+        text = QString::number(Uniform(1024, 65535));
+        break;
     }
+    auto* row = w.TabSheetSetup->findChild<QWidget*>(name);
+    row->findChild<QLineEdit*>("Edit1")->setText(text);
+    return Click(w.TabSheetSetup, row->findChild<QToolButton*>("ButtonWrite"));
 }
 
 // Opens the button's tab and clicks it, as long as the window shows it there.

@@ -35,8 +35,8 @@ public:
     // 0 opening the port, 2 waiting for a board, 1 board ready.
     virtual void SyncLedState(int32_t ledState) = 0;
     virtual void SyncReset() = 0;                               // ResetBoardView
-    virtual void SyncGsmProgress(const std::string& text) = 0;  // AddGsmLine
-    virtual void SyncGsmResult(bool taskOk, int32_t level) = 0; // ShowGsmLevel
+    virtual void SyncGsmProgress(const std::string& text) = 0;  // a GSM tab line
+    virtual void SyncGsmResult(bool taskOk, int32_t level) = 0; // the GSM tab's level
 };
 
 // Hands a job to the user-interface thread, to be run there later (for Qt:

@@ -4,7 +4,6 @@
 #include "link/board_protocol.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
-#include "ui/tabs/frame_param.h"
 #include "ui/tabs/test_tab.h"
 
 #include <QClipboard>
@@ -76,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_FALSE(w.ButtonOff->isHidden());
                    }},
         AnswerCase{"Cp1251Value", true, Utf8ToCp1251("$SV=сервер.рф"), false,
-                   [](TFormBrnMain& w) { EXPECT_EQ(w.FrameSV->GetText(), "сервер.рф"); }},
+                   [](TFormBrnMain& w) { EXPECT_EQ(RowEdit(&w, "FrameSV")->text(), "сервер.рф"); }},
         AnswerCase{"ClockZero", true, "$TM=0", false,
                    [](TFormBrnMain& w) {
                        Expect(w.LabelTM, "01.01.2000  00:00:00");
@@ -96,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(w.ButtonPD->isHidden());
                    }},
         AnswerCase{"PortLeadingZero", true, "$SP=0815", false,
-                   [](TFormBrnMain& w) { EXPECT_EQ(w.FrameSP->GetText(), "815"); }},
+                   [](TFormBrnMain& w) { EXPECT_EQ(RowEdit(&w, "FrameSP")->text(), "815"); }},
         AnswerCase{"MonthlyCount", true, "$MA=12", false,
                    [](TFormBrnMain& w) { Expect(w.LabelMACount, "12"); }},
         AnswerCase{"ModemAnswerOnTestTab", true, "$MA=OK", true,
@@ -111,13 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AnswerCase>& info) { return info.param.Name; });
 
 TEST_F(Dispatch, RowsShowTheBoardValueAndHideTheirButton) {
-    Window.FrameCV->Edit1->setText("1");
-    ASSERT_FALSE(Window.FrameCV->ButtonWrite->isHidden());
+    RowEdit(&Window, "FrameCV")->setText("1");
+    ASSERT_FALSE(RowWrite(&Window, "FrameCV")->isHidden());
     Feed("$CV=15320");
-    EXPECT_EQ(Window.FrameCV->GetText(), "15320");
-    EXPECT_TRUE(Window.FrameCV->ButtonWrite->isHidden());
+    EXPECT_EQ(RowEdit(&Window, "FrameCV")->text(), "15320");
+    EXPECT_TRUE(RowWrite(&Window, "FrameCV")->isHidden());
     Feed("$CV=15320"); // the same value again still hides the button
-    EXPECT_TRUE(Window.FrameCV->ButtonWrite->isHidden());
+    EXPECT_TRUE(RowWrite(&Window, "FrameCV")->isHidden());
 }
 
 TEST_F(Dispatch, ClockHintGivesTheOffset) {
@@ -145,7 +144,7 @@ TEST_F(Dispatch, BoardLeavingTestModeResetsTheView) {
         Feed("$SN=123");
         Window.HandleBoardLine(true, line);
         EXPECT_EQ(Window.LabelVE->text(), "") << line;
-        EXPECT_EQ(Window.FrameSN->GetText(), "") << line;
+        EXPECT_EQ(RowEdit(&Window, "FrameSN")->text(), "") << line;
         EXPECT_TRUE(Window.ButtonOff->isHidden()) << line;
     }
     Feed("$VE=GTRX");

@@ -8,7 +8,6 @@
 #include "link/brn_thread.h"
 #include "platform/clock.h"
 #include "ui/tabs/archive_tab.h"
-#include "ui/tabs/frame_param.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -148,8 +147,9 @@ protected:
         return QTest::qWaitFor(condition, WaitMs);
     }
     bool Online() {
-        return WaitFor(
-            [this] { return Window->Worker()->Ready && !Window->FrameSP->GetText().isEmpty(); });
+        return WaitFor([this] {
+            return Window->Worker()->Ready && !RowEdit(Window.get(), "FrameSP")->text().isEmpty();
+        });
     }
     // Opens the tab and waits for the board's count.
     bool ShowTab(TArchiveTab* tab, const QString& count) {

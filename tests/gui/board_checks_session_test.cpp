@@ -10,8 +10,8 @@
 #include "gui_fixture.h"
 #include "link/brn_thread.h"
 #include "ui/tabs/frame_ind.h"
-#include "ui/tabs/frame_param.h"
 #include "ui/tabs/indicator_patterns.h"
+#include "ui/tabs/indicator_tab.h"
 #include "ui/tabs/test_tab.h"
 
 #include <QAction>
@@ -81,7 +81,10 @@ protected:
     }
     bool Online() {
         return QTest::qWaitFor(
-            [this] { return Window->Worker()->Ready && !Window->FrameSP->GetText().isEmpty(); },
+            [this] {
+                return Window->Worker()->Ready &&
+                       !RowEdit(Window.get(), "FrameSP")->text().isEmpty();
+            },
             WaitMs);
     }
     bool DebugHas(const QString& line) const {
@@ -154,7 +157,7 @@ TEST_F(BoardChecks, EightChecksPassOneByOneAndTheIndicatorTabOpens) {
     EXPECT_EQ(Greens.back(), "GSM"); // it starts by itself once the other seven have passed
     EXPECT_EQ(Text("LabelOk"), "Плата ИСПРАВНА");
     EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheetInd);
-    EXPECT_TRUE(w.ImageAllSeg.IsGreen());
+    EXPECT_TRUE(ChildPictures(w.TabSheetInd, "ImageAllSeg").IsGreen());
     EXPECT_TRUE(LinkGreen());
     EXPECT_EQ(Text("LabelBattery"), "U: 3.60 В");
     EXPECT_EQ(Text("LabelIon"), "U: 1.80 В");
@@ -184,12 +187,12 @@ TEST_F(BoardChecks, TabsPutTheirPatternsOnTheLcd) {
     ASSERT_TRUE(Online());
     Window->PageControl1->setCurrentWidget(Window->TabSheetTest);
     EXPECT_TRUE(QTest::qWaitFor([&] { return DebugHas("<@ID=0057675FFF00005F6D"); }, WaitMs));
-    Window->PageControl1->setCurrentWidget(Window->TabSheetGsm);
+    Window->PageControl1->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetGsm"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return DebugHas("<@ID=0057675FFF00005F79"); }, WaitMs));
     // The picture keeps what it showed; the tab patterns go to the board only.
-    EXPECT_EQ(Window->FrameInd1->Pattern(), AllSegmentsPattern());
+    EXPECT_EQ(Child<TFrameInd>(Window->TabSheetInd, "FrameInd1")->Pattern(), AllSegmentsPattern());
     Window->PageControl1->setCurrentWidget(Window->TabSheetInd);
-    Window->ButtonSegNone->click();
+    Child<QPushButton>(Window->TabSheetInd, "ButtonSegNone")->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return DebugHas("<@ID=000000000000000000"); }, WaitMs));
     EXPECT_NE(Board.Command("lcd"), "");
 }
@@ -248,17 +251,20 @@ TEST_F(AutoOperatorBoard, ReachesTheVerdictUnattended) {
 
 TEST_F(BoardChecks, GsmTabMeasuresTheLevelAndJudgesIt) {
     ASSERT_TRUE(Online());
-    TFormBrnMain& w = *Window;
-    w.PageControl1->setCurrentWidget(w.TabSheetGsm);
-    EXPECT_EQ(w.EditGsmMin->text(), "1");
-    EXPECT_EQ(w.EditGsmMax->text(), "32");
-    w.ButtonGsmStart->click();
-    EXPECT_FALSE(w.ButtonGsmStart->isEnabled());
-    EXPECT_TRUE(w.ButtonGsmStop->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ButtonGsmStart->isEnabled(); }, WaitMs));
+    QWidget* tab = Child<QWidget>(Window.get(), "TabSheetGsm");
+    auto* start = Child<QPushButton>(tab, "ButtonGsmStart");
+    auto* stop = Child<QPushButton>(tab, "ButtonGsmStop");
+    auto* list = Child<QListWidget>(tab, "ListBoxGsm");
+    Window->PageControl1->setCurrentWidget(tab);
+    EXPECT_EQ(Child<QLineEdit>(tab, "EditGsmMin")->text(), "1");
+    EXPECT_EQ(Child<QLineEdit>(tab, "EditGsmMax")->text(), "32");
+    start->click();
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_TRUE(stop->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return start->isEnabled(); }, WaitMs));
     QStringList lines;
-    for (int i = 0; i < w.ListBoxGsm->count(); ++i) {
-        lines << w.ListBoxGsm->item(i)->text();
+    for (int i = 0; i < list->count(); ++i) {
+        lines << list->item(i)->text();
     }
     const std::string shown = lines.join('|').toStdString();
     EXPECT_EQ(lines.first(), "Включение GSM модема ...") << shown;
@@ -266,31 +272,34 @@ TEST_F(BoardChecks, GsmTabMeasuresTheLevelAndJudgesIt) {
     EXPECT_TRUE(lines.contains("\\r\\n+CSQ: 17,99\\r\\n\\r\\nOK\\r\\n")) << shown;
     EXPECT_EQ(lines.last(), "Уровень сигнала: 17") << shown;
     EXPECT_FALSE(lines.join(QString()).contains('\r')) << shown;
-    EXPECT_EQ(w.LabelGsmResult->text(), "17  OK");
-    EXPECT_TRUE(w.ImageGLev.IsGreen());
-    EXPECT_FALSE(w.ButtonGsmStop->isEnabled());
+    EXPECT_EQ(Child<QLabel>(tab, "LabelGsmResult")->text(), "17  OK");
+    EXPECT_TRUE(ChildPictures(tab, "ImageGLev").IsGreen());
+    EXPECT_FALSE(stop->isEnabled());
 }
 
 TEST_F(BoardChecks, StopEndsARunningMeasurementWithoutAResult) {
     ASSERT_TRUE(Online());
     TFormBrnMain& w = *Window;
-    w.PageControl1->setCurrentWidget(w.TabSheetGsm);
-    w.ButtonGsmStart->click();
+    QWidget* tab = Child<QWidget>(&w, "TabSheetGsm");
+    auto* start = Child<QPushButton>(tab, "ButtonGsmStart");
+    auto* stop = Child<QPushButton>(tab, "ButtonGsmStop");
+    w.PageControl1->setCurrentWidget(tab);
+    start->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.Worker()->State == StateGsmCheck; }, WaitMs));
-    w.ButtonGsmStop->click();
-    EXPECT_TRUE(w.ButtonGsmStart->isEnabled());
-    EXPECT_FALSE(w.ButtonGsmStop->isEnabled());
+    stop->click();
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_FALSE(stop->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.Worker()->State == StateReady; }, WaitMs));
-    QTest::qWait(200);                   // a result, were one coming, would be here by now
-    EXPECT_EQ(w.ListBoxGsm->count(), 1); // "Включение GSM модема ..." only
-    EXPECT_EQ(w.LabelGsmResult->text(), "");
-    EXPECT_FALSE(w.ImageGLev.IsGreen());
+    QTest::qWait(200); // a result, were one coming, would be here by now
+    EXPECT_EQ(Child<QListWidget>(tab, "ListBoxGsm")->count(), 1); // "Включение GSM модема ..."
+    EXPECT_EQ(Child<QLabel>(tab, "LabelGsmResult")->text(), "");
+    EXPECT_FALSE(ChildPictures(tab, "ImageGLev").IsGreen());
     // A stopped check leaves the modem powered: no "@MP=0" on that path.
     EXPECT_NE(Board.Command("status").find("modem on"), std::string::npos);
     // "Прервать" does nothing once nothing runs.
     w.Worker()->GsmAbortRequest = false;
-    w.ButtonGsmStop->setEnabled(true);
-    w.ButtonGsmStop->click();
+    stop->setEnabled(true);
+    stop->click();
     EXPECT_FALSE(w.Worker()->GsmAbortRequest);
 }
 

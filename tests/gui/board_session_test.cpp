@@ -5,7 +5,6 @@
 #include "board/board_simulator.h"
 #include "gui_fixture.h"
 #include "link/brn_thread.h"
-#include "ui/tabs/frame_param.h"
 #include "ui/tabs/test_tab.h"
 
 #include <QLabel>
@@ -59,8 +58,9 @@ protected:
         return QTest::qWaitFor(condition, WaitMs);
     }
     bool Online() {
-        return WaitFor(
-            [this] { return Window->Worker()->Ready && !Window->FrameSP->GetText().isEmpty(); });
+        return WaitFor([this] {
+            return Window->Worker()->Ready && !RowEdit(Window.get(), "FrameSP")->text().isEmpty();
+        });
     }
     bool DebugHas(const QString& line) const {
         return !Window->ListBoxDebug->findItems(line, Qt::MatchExactly).isEmpty();
@@ -77,39 +77,42 @@ TEST_F(BoardSession, ComesOnlineAndFillsTheHeaderAndRows) {
     EXPECT_FALSE(w.LabelPO->text().isEmpty());
     EXPECT_TRUE(WaitFor([&] { return !w.LabelTM->text().isEmpty(); }));
     EXPECT_EQ(w.LabelPD->text(), "Не задана");
-    EXPECT_EQ(w.FrameSN->GetText(), "10250001");
-    for (TFrameParam* row : {w.FrameSN, w.FrameCV, w.FrameCS, w.FrameCW, w.FrameSV, w.FrameSP}) {
-        EXPECT_FALSE(row->GetText().isEmpty()) << row->objectName().toStdString();
-        EXPECT_TRUE(row->ButtonWrite->isHidden()) << row->objectName().toStdString();
+    EXPECT_EQ(RowEdit(&w, "FrameSN")->text(), "10250001");
+    for (const char* row : {"FrameSN", "FrameCV", "FrameCS", "FrameCW", "FrameSV", "FrameSP"}) {
+        EXPECT_FALSE(RowEdit(&w, row)->text().isEmpty()) << row;
+        EXPECT_TRUE(RowWrite(&w, row)->isHidden()) << row;
     }
     EXPECT_TRUE(w.ButtonOff->isVisible());
     EXPECT_TRUE(w.ButtonTime->isVisible());
     EXPECT_TRUE(w.ButtonPD->isVisible());
-    EXPECT_TRUE(WaitFor([&] { return w.LabelOnlineMsg->text() == "Плата на связи"; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return Child<QLabel>(&w, "LabelOnlineMsg")->text() == "Плата на связи"; }));
 }
 
 TEST_F(BoardSession, WrittenRowIsConfirmedByTheBoard) {
     ASSERT_TRUE(Online());
     // Each text is sent as the port its leading integer gives.
     for (const char* typed : {" 4001", "4001abc", "+4001"}) {
-        Window->FrameSP->Edit1->setText(typed);
-        ASSERT_TRUE(Window->FrameSP->ButtonWrite->isVisible()) << typed;
-        Window->FrameSP->ButtonWrite->click();
-        EXPECT_TRUE(WaitFor([&] { return Window->FrameSP->ButtonWrite->isHidden(); })) << typed;
-        EXPECT_EQ(Window->FrameSP->GetText(), "4001") << typed;
+        RowEdit(Window.get(), "FrameSP")->setText(typed);
+        ASSERT_TRUE(RowWrite(Window.get(), "FrameSP")->isVisible()) << typed;
+        RowWrite(Window.get(), "FrameSP")->click();
+        EXPECT_TRUE(WaitFor([&] { return RowWrite(Window.get(), "FrameSP")->isHidden(); }))
+            << typed;
+        EXPECT_EQ(RowEdit(Window.get(), "FrameSP")->text(), "4001") << typed;
     }
-    Window->FrameSV->Edit1->setText(" сервер.рф ");
-    Window->FrameSV->ButtonWrite->click();
-    EXPECT_TRUE(WaitFor([&] { return Window->FrameSV->GetText() == "сервер.рф"; }));
+    RowEdit(Window.get(), "FrameSV")->setText(" сервер.рф ");
+    RowWrite(Window.get(), "FrameSV")->click();
+    EXPECT_TRUE(WaitFor([&] { return RowEdit(Window.get(), "FrameSV")->text() == "сервер.рф"; }));
 }
 
 TEST_F(BoardSession, SerialNumberWriteAlsoSetsTheProductionDate) {
     ASSERT_TRUE(Online());
     ASSERT_EQ(Window->LabelPD->text(), "Не задана");
-    Window->FrameSN->Edit1->setText("10259999");
-    Window->FrameSN->ButtonWrite->click();
+    RowEdit(Window.get(), "FrameSN")->setText("10259999");
+    RowWrite(Window.get(), "FrameSN")->click();
     EXPECT_TRUE(WaitFor([&] {
-        return Window->FrameSN->GetText() == "10259999" && Window->LabelPD->text() != "Не задана";
+        return RowEdit(Window.get(), "FrameSN")->text() == "10259999" &&
+               Window->LabelPD->text() != "Не задана";
     }));
     EXPECT_TRUE(Window->ButtonPD->isHidden());
 }
@@ -126,7 +129,7 @@ TEST_F(BoardSession, FiftyOneFailuresForceAHandshake) {
     Window->Worker()->FailureCount = 51;
     Window->Timer1Timer();
     EXPECT_EQ(Window->Worker()->FailureCount, 0);
-    EXPECT_EQ(Window->FrameSN->GetText(), "");
+    EXPECT_EQ(RowEdit(Window.get(), "FrameSN")->text(), "");
     EXPECT_TRUE(WaitFor([&] { return Led.EndsWith({1, 2}); }));
     // The board, still in test mode, announces itself again only after a restart.
     Board.Command("restart");
@@ -155,8 +158,8 @@ TEST_F(SilentBoard, PollingASilentBoardForcesAHandshake) {
         return Led.EndsWith({1, 2});
     }));
     EXPECT_EQ(Window->Worker()->FailureCount, 0);
-    EXPECT_EQ(Window->FrameSN->GetText(), "");
-    EXPECT_EQ(Window->PageControl1->currentWidget(), Window->TabSheetSetup);
+    EXPECT_EQ(RowEdit(Window.get(), "FrameSN")->text(), "");
+    EXPECT_EQ(Window->PageControl1->currentWidget(), Child<QWidget>(Window.get(), "TabSheetSetup"));
     EXPECT_EQ(Window->StatusPanel[1]->text().left(8), "Ошибка: ");
 }
 
@@ -177,12 +180,12 @@ TEST_F(BoardSession, StatusIsPolledOnlyWhileTheTestTabIsOpen) {
 
 TEST_F(BoardSession, SetupTabShowsItsIndicatorPattern) {
     ASSERT_TRUE(Online());
-    Window->PageControl1->setCurrentWidget(Window->TabSheetGsm);
+    Window->PageControl1->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetGsm"));
     // The Setup tab sends its pattern only to an idle worker: let the GSM tab's go first.
     ASSERT_TRUE(WaitFor([&] {
         return DebugHas(">$ID=0057675FFF00005F79") && Window->Worker()->State == StateReady;
     }));
-    Window->PageControl1->setCurrentWidget(Window->TabSheetSetup);
+    Window->PageControl1->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetSetup"));
     EXPECT_TRUE(WaitFor([&] { return DebugHas("<@ID=0057675FFF00005F50"); }));
 }
 

@@ -18,6 +18,9 @@ class FakeTabHost : public TabHost {
 public:
     void QueueCommand(const std::string& request) override { Requests.push_back(request); }
     bool BoardReady() const override { return true; }
+    bool BoardIdle() const override { return true; }
+    void StartModemCheck() override {}
+    bool StopModemCheck() override { return false; }
     bool CheckAccess() override { return true; }
     ServerRequestRunner& ServerRequests() override { return Runner; }
     TJournalHub& JournalHub() override { return Hub; }

@@ -15,16 +15,20 @@ namespace {
 
 class GsmTab : public testing::Test {
 protected:
-    GsmTab() { Window.PageControl1->setCurrentWidget(Window.TabSheetGsm); }
+    GsmTab() { Window.PageControl1->setCurrentWidget(Tab); }
 
-    QString LastLine() const {
-        return Window.ListBoxGsm->count()
-                   ? Window.ListBoxGsm->item(Window.ListBoxGsm->count() - 1)->text()
-                   : QString();
+    QListWidget* List() { return Child<QListWidget>(Tab, "ListBoxGsm"); }
+    QLabel* Result() { return Child<QLabel>(Tab, "LabelGsmResult"); }
+    QPushButton* Start() { return Child<QPushButton>(Tab, "ButtonGsmStart"); }
+    QPushButton* Stop() { return Child<QPushButton>(Tab, "ButtonGsmStop"); }
+    bool Green() { return ChildPictures(Tab, "ImageGLev").IsGreen(); }
+    QString LastLine() {
+        return List()->count() ? List()->item(List()->count() - 1)->text() : QString();
     }
 
     TempDataFolder Folder;
     TFormBrnMain Window;
+    QWidget* Tab = Child<QWidget>(&Window, "TabSheetGsm");
 };
 
 struct LevelCase {
@@ -42,17 +46,17 @@ class LevelJudged : public GsmTab, public testing::WithParamInterface<LevelCase>
 
 TEST_P(LevelJudged, AgainstTheNorm) {
     const LevelCase& c = GetParam();
-    Window.EditGsmMin->setText(c.Min);
-    Window.EditGsmMax->setText(c.Max);
-    Window.LabelGsmResult->clear();
-    Window.ButtonGsmStart->setEnabled(false);
-    Window.ButtonGsmStop->setEnabled(true);
+    Child<QLineEdit>(Tab, "EditGsmMin")->setText(c.Min);
+    Child<QLineEdit>(Tab, "EditGsmMax")->setText(c.Max);
+    Result()->clear();
+    Start()->setEnabled(false);
+    Stop()->setEnabled(true);
     Window.SyncGsmResult(c.Ok, c.Level);
     EXPECT_EQ(LastLine(), c.Line);
-    EXPECT_EQ(Window.LabelGsmResult->text(), c.Result);
-    EXPECT_EQ(Window.ImageGLev.IsGreen(), c.Green);
-    EXPECT_TRUE(Window.ButtonGsmStart->isEnabled());
-    EXPECT_FALSE(Window.ButtonGsmStop->isEnabled());
+    EXPECT_EQ(Result()->text(), c.Result);
+    EXPECT_EQ(Green(), c.Green);
+    EXPECT_TRUE(Start()->isEnabled());
+    EXPECT_FALSE(Stop()->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,37 +81,37 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GsmTab, WithinThenOutsideKeepsTheMarkGreen) {
     Window.SyncGsmResult(true, 15);
     Window.SyncGsmResult(true, 40);
-    EXPECT_TRUE(Window.ImageGLev.IsGreen());
-    EXPECT_EQ(Window.LabelGsmResult->text(), "40  ?");
+    EXPECT_TRUE(Green());
+    EXPECT_EQ(Result()->text(), "40  ?");
     Window.ResetBoardView();
-    EXPECT_FALSE(Window.ImageGLev.IsGreen());
+    EXPECT_FALSE(Green());
 }
 
 TEST_F(GsmTab, StartWithoutABoardOnlyEmptiesTheResult) {
-    Window.LabelGsmResult->setText("17  OK");
-    Window.AddGsmLine("earlier line");
-    Window.ButtonGsmStart->click();
-    EXPECT_EQ(Window.LabelGsmResult->text(), "");
-    EXPECT_TRUE(Window.ButtonGsmStart->isEnabled());
-    EXPECT_FALSE(Window.ButtonGsmStop->isEnabled());
-    EXPECT_EQ(Window.ListBoxGsm->count(), 1);
+    Result()->setText("17  OK");
+    Window.SyncGsmProgress("earlier line");
+    Start()->click();
+    EXPECT_EQ(Result()->text(), "");
+    EXPECT_TRUE(Start()->isEnabled());
+    EXPECT_FALSE(Stop()->isEnabled());
+    EXPECT_EQ(List()->count(), 1);
 }
 
 TEST_F(GsmTab, OpeningTheTabEmptiesTheListAndReturnsToIdle) {
-    Window.AddGsmLine("line");
-    Window.ButtonGsmStart->setEnabled(false);
-    Window.ButtonGsmStop->setEnabled(true);
-    Window.PageControl1->setCurrentWidget(Window.TabSheetSetup);
-    Window.PageControl1->setCurrentWidget(Window.TabSheetGsm);
-    EXPECT_EQ(Window.ListBoxGsm->count(), 0);
-    EXPECT_TRUE(Window.ButtonGsmStart->isEnabled());
-    EXPECT_FALSE(Window.ButtonGsmStop->isEnabled());
+    Window.SyncGsmProgress("line");
+    Start()->setEnabled(false);
+    Stop()->setEnabled(true);
+    Window.PageControl1->setCurrentIndex(0);
+    Window.PageControl1->setCurrentWidget(Tab);
+    EXPECT_EQ(List()->count(), 0);
+    EXPECT_TRUE(Start()->isEnabled());
+    EXPECT_FALSE(Stop()->isEnabled());
 }
 
 TEST_F(GsmTab, ProgressLinesAreListedAndSelected) {
     Window.SyncGsmProgress("\\r\\nOK\\r\\n");
     EXPECT_EQ(LastLine(), "\\r\\nOK\\r\\n");
-    EXPECT_EQ(Window.ListBoxGsm->currentRow(), 0);
+    EXPECT_EQ(List()->currentRow(), 0);
 }
 
 } // namespace

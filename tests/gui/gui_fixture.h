@@ -6,8 +6,10 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QString>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,11 +57,22 @@ template <typename T> T* Child(QObject* root, const char* name) {
     }
     return child;
 }
+template <typename T> T* Child(QObject* root, const QString& name) {
+    return Child<T>(root, name.toLatin1().constData());
+}
 
 // A check's green and red pictures under `root`, found by the check's name.
 inline CheckPictures ChildPictures(QObject* root, const QString& name) {
-    return {Child<QLabel>(root, (name + QStringLiteral("Green")).toLatin1().constData()),
-            Child<QLabel>(root, (name + QStringLiteral("Red")).toLatin1().constData())};
+    return {Child<QLabel>(root, name + QStringLiteral("Green")),
+            Child<QLabel>(root, name + QStringLiteral("Red"))};
+}
+
+// A Setup tab row's edit and its "Записать" button, by the row's name ("FrameSN" ...).
+inline QLineEdit* RowEdit(QObject* root, const char* row) {
+    return Child<QLineEdit>(Child<QWidget>(root, row), "Edit1");
+}
+inline QToolButton* RowWrite(QObject* root, const char* row) {
+    return Child<QToolButton>(Child<QWidget>(root, row), "ButtonWrite");
 }
 
 // An answer as the worker hands it over.

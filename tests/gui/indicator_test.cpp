@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "gui_fixture.h"
+#include "platform/clock.h"
 #include "ui/tabs/frame_ind.h"
 #include "ui/tabs/frame_symbol.h"
 #include "ui/tabs/indicator_patterns.h"
+#include "ui/tabs/indicator_tab.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -41,12 +43,14 @@ TEST_P(SymbolHit, PressTogglesOneSegment) {
     symbol.SetSegments(c.Before);
     symbol.show();
     std::vector<int> raised;
-    symbol.OnSegmentsChanged = [&](uint8_t position) { raised.push_back(position); };
+    QObject::connect(&symbol, &TFrameSymbol::SegmentsChanged,
+                     [&](uint8_t position) { raised.push_back(position); });
     PressAt(symbol, c.X, c.Y);
     EXPECT_EQ(symbol.Segments(), c.After);
     EXPECT_EQ(raised, c.After == c.Before ? std::vector<int>{} : std::vector<int>{4});
     for (int bit = 0; bit < 8; ++bit) {
-        EXPECT_EQ(symbol.ImageSeg[bit]->isVisible(), ((c.After >> bit) & 1) != 0) << bit;
+        const auto* image = Child<QWidget>(&symbol, QStringLiteral("ImageSeg%1").arg(bit));
+        EXPECT_EQ(image->isVisible(), ((c.After >> bit) & 1) != 0) << bit;
     }
 }
 
@@ -126,10 +130,10 @@ class RunSteps : public testing::TestWithParam<RunCase> {};
 
 TEST_P(RunSteps, OneStep) {
     const RunCase& c = GetParam();
-    int32_t step = c.Step;
+    auto step = static_cast<IndicatorRun>(c.Step);
     IndicatorPattern pattern = AllSegmentsPattern();
     EXPECT_EQ(RunIndicatorStep(step, pattern), c.Result);
-    EXPECT_EQ(step, c.Next);
+    EXPECT_EQ(static_cast<int32_t>(step), c.Next);
     EXPECT_EQ(pattern, c.Result == RunStepResult::Pattern ? c.Pattern : AllSegmentsPattern());
 }
 
@@ -155,17 +159,19 @@ TEST(FrameInd, SymbolPressChangesThePatternAndRaisesTheEvent) {
     lcd.SetPattern(AllSegmentsPattern());
     lcd.show();
     for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(lcd.FrameSymbol[i]->pos(), QPoint(45 + 58 * i, 16)) << i;
-        EXPECT_EQ(lcd.FrameSymbol[i]->objectName(), QStringLiteral("FrameSymbol%1").arg(i));
+        const auto* symbol = Child<TFrameSymbol>(&lcd, QStringLiteral("FrameSymbol%1").arg(i));
+        EXPECT_EQ(symbol->pos(), QPoint(45 + 58 * i, 16)) << i;
+        EXPECT_EQ(symbol->Position(), i);
     }
     TFrameSymbol* changed = nullptr;
     int byte = -1;
-    lcd.OnPatternChanged = [&](TFrameSymbol* symbol, uint8_t segments) {
+    QObject::connect(&lcd, &TFrameInd::PatternChanged, [&](TFrameSymbol* symbol, uint8_t segments) {
         changed = symbol;
         byte = segments;
-    };
-    PressAt(*lcd.FrameSymbol[2], 44, 79); // the point of the third symbol goes out
-    EXPECT_EQ(changed, lcd.FrameSymbol[2]);
+    });
+    auto* third = Child<TFrameSymbol>(&lcd, "FrameSymbol2");
+    PressAt(*third, 44, 79); // the point of the third symbol goes out
+    EXPECT_EQ(changed, third);
     EXPECT_EQ(byte, 0x7F);
     IndicatorPattern expected = AllSegmentsPattern();
     expected[2] = 0x7F;
@@ -181,67 +187,91 @@ TEST(FrameInd, SetSymbolKeepsTheTenthByteAndIgnoresLargerIndices) {
     expected[0] = 0x06;
     expected[9] = 0x42;
     EXPECT_EQ(lcd.Pattern(), expected);
-    EXPECT_EQ(lcd.FrameSymbol[0]->Segments(), 0x06);
+    EXPECT_EQ(Child<TFrameSymbol>(&lcd, "FrameSymbol0")->Segments(), 0x06);
 }
 
 // A window whose board never comes: the patterns change the picture, nothing is sent.
 class IndicatorTab : public testing::Test {
 protected:
+    void TearDown() override { InstallClock(nullptr); }
+    void Click(const char* name) { Child<QPushButton>(Tab, name)->click(); }
+    IndicatorPattern Lcd() { return Child<TFrameInd>(Tab, "FrameInd1")->Pattern(); }
+    void Open() { Window.PageControl1->setCurrentWidget(Tab); }
+    // Lets the run's 4 s pass and the window's timer fire.
+    void NextRunStep() {
+        Clock.Advance(RunStepMs);
+        Window.Timer1Timer();
+    }
+
     TempDataFolder Folder;
     TFormBrnMain Window;
+    TIndicatorTab* Tab = Child<TIndicatorTab>(&Window, "TabSheetInd");
+    ManualClock Clock{1000};
 };
 
 TEST_F(IndicatorTab, StartsWithAllSegmentsLit) {
-    EXPECT_EQ(Window.FrameInd1->Pattern(), AllSegmentsPattern());
-    EXPECT_EQ(Window.FrameInd1->parentWidget(), Window.TabSheetInd);
-    EXPECT_EQ(Window.FrameInd1->pos(), QPoint(16, 48));
-    EXPECT_FALSE(Window.ImageAllSeg.IsGreen());
+    auto* lcd = Child<TFrameInd>(Tab, "FrameInd1");
+    EXPECT_EQ(lcd->Pattern(), AllSegmentsPattern());
+    EXPECT_EQ(lcd->parentWidget(), Tab);
+    EXPECT_EQ(lcd->pos(), QPoint(16, 48));
+    EXPECT_FALSE(ChildPictures(Tab, "ImageAllSeg").IsGreen());
 }
 
 TEST_F(IndicatorTab, FixedPatternsStopARunningOne) {
-    Window.PageControl1->setCurrentWidget(Window.TabSheetInd);
-    EXPECT_TRUE(Window.ImageAllSeg.IsGreen()); // opening the tab lit every segment
-    Window.ButtonRunSym->click();
-    EXPECT_EQ(Window.IndRunStep, 11);
-    EXPECT_EQ(Window.FrameInd1->Pattern(), Pattern(0x00, 0));
-    Window.ButtonSegNone->click();
-    EXPECT_EQ(Window.IndRunStep, 0);
-    EXPECT_EQ(Window.FrameInd1->Pattern(), NoSegmentsPattern());
-    EXPECT_TRUE(Window.ImageSegNone.IsGreen());
-    Window.ButtonVertSeg->click();
-    EXPECT_EQ(Window.FrameInd1->Pattern(), VerticalPattern());
-    Window.ButtonHorSeg->click();
-    EXPECT_EQ(Window.FrameInd1->Pattern(), HorizontalPattern());
+    InstallClock(&Clock);
+    Open();
+    EXPECT_TRUE(ChildPictures(Tab, "ImageAllSeg").IsGreen()); // opening the tab lit every segment
+    Click("ButtonRunSym");
+    EXPECT_EQ(Lcd(), Pattern(0x00, 0));
+    NextRunStep();
+    EXPECT_EQ(Lcd(), Pattern(0x00, 1));
+    Click("ButtonSegNone");
+    EXPECT_EQ(Lcd(), NoSegmentsPattern());
+    EXPECT_TRUE(ChildPictures(Tab, "ImageSegNone").IsGreen());
+    NextRunStep();
+    EXPECT_EQ(Lcd(), NoSegmentsPattern());
+    Click("ButtonVertSeg");
+    EXPECT_EQ(Lcd(), VerticalPattern());
+    Click("ButtonHorSeg");
+    EXPECT_EQ(Lcd(), HorizontalPattern());
 }
 
-TEST_F(IndicatorTab, RunningSegmentsLightThePointsOnStepEight) {
-    Window.ButtonRuSeg->click();
+TEST_F(IndicatorTab, RunningSegmentsLightThePointsOnStepEightEveryFourSeconds) {
+    InstallClock(&Clock);
+    Open();
+    Click("ButtonRuSeg");
     for (int step = 2; step <= 8; ++step) {
-        Window.StepIndicatorRun();
+        Clock.Advance(RunStepMs - 1);
+        Window.Timer1Timer();
+        ASSERT_EQ(Lcd(), Pattern(static_cast<uint8_t>(1u << (step - 2)))) << step;
+        Clock.Advance(1);
+        Window.Timer1Timer();
     }
-    EXPECT_EQ(Window.FrameInd1->Pattern(), Pattern(0x80));
-    EXPECT_EQ(Window.IndRunStep, 1);
-    Window.IndRunTick = 0;
-    Window.StepIndicatorRun();
-    EXPECT_EQ(Window.FrameInd1->Pattern(), Pattern(0x01));
-    EXPECT_NE(Window.IndRunTick, 0u);
+    EXPECT_EQ(Lcd(), Pattern(0x80));
+    NextRunStep();
+    EXPECT_EQ(Lcd(), Pattern(0x01));
 }
 
-TEST_F(IndicatorTab, ReopeningTheTabStopsTheRun) {
-    Window.PageControl1->setCurrentWidget(Window.TabSheetInd);
-    Window.ButtonRuSeg->click();
-    Window.PageControl1->setCurrentWidget(Window.TabSheetSetup);
-    Window.PageControl1->setCurrentWidget(Window.TabSheetInd);
-    EXPECT_EQ(Window.IndRunStep, 0);
-    EXPECT_EQ(Window.FrameInd1->Pattern(), AllSegmentsPattern());
+TEST_F(IndicatorTab, RunMovesOnlyWhileTheTabIsOpen) {
+    InstallClock(&Clock);
+    Open();
+    Click("ButtonRuSeg");
+    Window.PageControl1->setCurrentIndex(0);
+    NextRunStep();
+    EXPECT_EQ(Lcd(), Pattern(0x01));
+    // Reopening the tab stops the run.
+    Open();
+    EXPECT_EQ(Lcd(), AllSegmentsPattern());
+    NextRunStep();
+    EXPECT_EQ(Lcd(), AllSegmentsPattern());
 }
 
 TEST_F(IndicatorTab, ResetTurnsTheMarksRed) {
-    Window.ButtonAllSeg->click();
-    Window.ButtonSegNone->click();
+    Click("ButtonAllSeg");
+    Click("ButtonSegNone");
     Window.ResetBoardView();
-    EXPECT_FALSE(Window.ImageAllSeg.IsGreen());
-    EXPECT_FALSE(Window.ImageSegNone.IsGreen());
+    EXPECT_FALSE(ChildPictures(Tab, "ImageAllSeg").IsGreen());
+    EXPECT_FALSE(ChildPictures(Tab, "ImageSegNone").IsGreen());
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "ui/common/amber.h"
 #include "ui/common/journal_hub.h"
 #include "ui/common/settings_access.h"
-#include "ui/tabs/frame_param.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -35,7 +34,7 @@ protected:
 
     // Records the verdict on `serial` and returns the boxes it showed, `count` of them.
     std::vector<Shown> Record(const char* serial, int item, const QString& fault, size_t count) {
-        Window->FrameSN->Edit1->setText(serial);
+        RowEdit(Window.get(), "FrameSN")->setText(serial);
         PickVerdict(item);
         Faults()->setEditText(fault);
         ModalScript boxes;

@@ -3,7 +3,6 @@
 #include "gui_fixture.h"
 #include "platform/clock.h"
 #include "ui/common/settings_access.h"
-#include "ui/tabs/frame_param.h"
 #include "ui/tabs/test_tab.h"
 
 #include <QAction>
@@ -50,7 +49,7 @@ TEST(MainWindow, LayoutCaptionsAndMenus) {
         EXPECT_EQ(item->isEnabled(), enabled) << name;
     }
     EXPECT_TRUE(window.mPanelDebug->isCheckable());
-    EXPECT_FALSE(window.FrameSN->Edit1->isEnabled());
+    EXPECT_FALSE(RowEdit(&window, "FrameSN")->isEnabled());
     for (const char* name :
          {"StatusBar1",  "PanelDebug",  "ListBoxDebug",   "Splitter1",     "sPanel1",
           "ImageLed",    "LabelVE",     "LabelPO",        "LabelTM",       "LabelPD",
@@ -109,15 +108,16 @@ TEST(MainWindow, DebugPanelKeepsItsWidth) {
 TEST(MainWindow, RowShowsWriteWhileItDiffersFromTheBoard) {
     TempDataFolder folder;
     TFormBrnMain window;
-    TFrameParam* row = window.FrameCV;
-    window.SetParam(row, "15320");
-    EXPECT_TRUE(row->ButtonWrite->isHidden());
-    row->Edit1->setText("15321");
-    EXPECT_FALSE(row->ButtonWrite->isHidden());
-    row->Edit1->setText("15320");
-    EXPECT_TRUE(row->ButtonWrite->isHidden());
-    row->Edit1->setText("15320 ");
-    EXPECT_FALSE(row->ButtonWrite->isHidden());
+    window.DispatchAnswer(true, Answer("@CV?", "$CV=15320"));
+    QLineEdit* edit = RowEdit(&window, "FrameCV");
+    QToolButton* write = RowWrite(&window, "FrameCV");
+    EXPECT_TRUE(write->isHidden());
+    edit->setText("15321");
+    EXPECT_FALSE(write->isHidden());
+    edit->setText("15320");
+    EXPECT_TRUE(write->isHidden());
+    edit->setText("15320 ");
+    EXPECT_FALSE(write->isHidden());
 }
 
 TEST(MainWindow, OnlineClockCountsMinutesPastAnHour) {
@@ -126,16 +126,16 @@ TEST(MainWindow, OnlineClockCountsMinutesPastAnHour) {
     ManualClock clock(5000);
     InstallClock(&clock);
     window.UpdateOnlineClock();
-    EXPECT_EQ(window.LabelOnline->text(), "--:--  ");
-    EXPECT_EQ(window.LabelOnlineMsg->text(), "Плата недоступна ...");
+    EXPECT_EQ(Child<QLabel>(&window, "LabelOnline")->text(), "--:--  ");
+    EXPECT_EQ(Child<QLabel>(&window, "LabelOnlineMsg")->text(), "Плата недоступна ...");
     window.SetOnlineState(true);
     clock.Advance((61 * 60 + 5) * 1000);
     window.UpdateOnlineClock();
-    EXPECT_EQ(window.LabelOnline->text(), "61:05  ");
-    EXPECT_EQ(window.LabelOnlineMsg->text(), "Плата на связи");
+    EXPECT_EQ(Child<QLabel>(&window, "LabelOnline")->text(), "61:05  ");
+    EXPECT_EQ(Child<QLabel>(&window, "LabelOnlineMsg")->text(), "Плата на связи");
     clock.Advance((38 * 60 + 55) * 1000);
     window.UpdateOnlineClock();
-    EXPECT_EQ(window.LabelOnline->text(), "100:00  ");
+    EXPECT_EQ(Child<QLabel>(&window, "LabelOnline")->text(), "100:00  ");
     InstallClock(nullptr);
 }
 
@@ -143,14 +143,14 @@ TEST(MainWindow, DisconnectResetsOnTheFifthTick) {
     TempDataFolder folder;
     TFormBrnMain window;
     window.ButtonOffClick();
-    window.SetParam(window.FrameSN, "10250001");
+    window.DispatchAnswer(true, Answer("@SN?", "$SN=10250001"));
     ChildPictures(&window, "ImageBat").ShowGreen();
     for (int tick = 1; tick <= 4; ++tick) {
         window.Timer1Timer();
-        ASSERT_EQ(window.FrameSN->GetText(), "10250001") << "tick " << tick;
+        ASSERT_EQ(RowEdit(&window, "FrameSN")->text(), "10250001") << "tick " << tick;
     }
     window.Timer1Timer();
-    EXPECT_EQ(window.FrameSN->GetText(), "");
+    EXPECT_EQ(RowEdit(&window, "FrameSN")->text(), "");
     EXPECT_EQ(window.OffCountdown, 0);
     EXPECT_FALSE(ChildPictures(&window, "ImageBat").IsGreen());
 }

@@ -14,7 +14,6 @@
 #include "ui/common/journal_hub.h"
 #include "ui/dialogs/form_inp_text.h"
 #include "ui/shell/form_brn_main.h"
-#include "ui/tabs/frame_param.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -61,7 +60,7 @@ TEST_P(PrintCommand, ShowsTheRightDialogs) {
         SaveLabelTemplate("Этикетка 1.fr3", BuiltInLabelTemplate());
         Mark("Этикетка 1.fr3", "NoSuchPrinter");
     }
-    window.FrameSN->Edit1->setText(c.Serial);
+    RowEdit(&window, "FrameSN")->setText(c.Serial);
     ModalRecorder dialogs;
     if (c.Serial.isEmpty()) {
         if (c.Prompt) {
@@ -109,7 +108,7 @@ TEST(PrintCommandFiles, MarkedTemplateWhoseFileIsGoneIsSkippedSilently) {
     TFormBrnMain window;
     PrintableLabels.Clear();
     Mark("Пропала.fr3", "NoSuchPrinter");
-    window.FrameSN->Edit1->setText("83700001");
+    RowEdit(&window, "FrameSN")->setText("83700001");
     ModalRecorder dialogs;
     window.mPrintClick();
     EXPECT_TRUE(dialogs.Seen().isEmpty()) << dialogs.Seen().join(" | ").toStdString();
@@ -193,7 +192,7 @@ TEST_F(LabelQueues, EntryWithoutPrinterGoesToTheDefaultLabelPrinter) {
     SaveLabelTemplate("Этикетка 1.fr3", BuiltInLabelTemplate());
     Mark("Этикетка 1.fr3", "");
     const int before = PdfCount(QueueB);
-    window.FrameSN->Edit1->setText("83700005");
+    RowEdit(&window, "FrameSN")->setText("83700005");
     ModalRecorder dialogs;
     window.mPrintClick();
     EXPECT_TRUE(dialogs.Seen().isEmpty()) << dialogs.Seen().join(" | ").toStdString();

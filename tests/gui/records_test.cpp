@@ -14,7 +14,7 @@
 #include "ui/dialogs/form_ok_dialog.h"
 #include "ui/tabs/database_log_view.h"
 #include "ui/tabs/fault_texts.h"
-#include "ui/tabs/frame_param.h"
+#include "ui/tabs/setup_tab.h"
 #include "ui/tabs/test_tab.h"
 
 #include <QAction>
@@ -53,7 +53,10 @@ TEST_F(RecordsWindow, GoodBoardIsRecordedAndReleasedOnlyWithAutoDisconnect) {
         Open(std::string("FIO=Петров П.П.\nAutoDisconnect=") + (autoDisconnect ? "1" : "0") + "\n",
              true);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return Window->Worker()->Ready && !Window->FrameSN->GetText().isEmpty(); },
+            [&] {
+                return Window->Worker()->Ready &&
+                       !RowEdit(Window.get(), "FrameSN")->text().isEmpty();
+            },
             WaitMs));
         EXPECT_EQ(Panel(), NoVerdict);
         PickVerdict(0);
@@ -85,7 +88,7 @@ TEST_F(RecordsWindow, GoodBoardIsRecordedAndReleasedOnlyWithAutoDisconnect) {
 TEST_F(RecordsWindow, FaultyBoardWithoutTextSendsNothing) {
     StartServer();
     Open("");
-    Window->FrameSN->Edit1->setText("10250001");
+    RowEdit(Window.get(), "FrameSN")->setText("10250001");
     PickVerdict(1);
     EXPECT_EQ(Panel(), std::make_tuple(1, false, true, true));
     Faults()->setEditText(" \t ");
@@ -107,7 +110,7 @@ TEST_F(RecordsWindow, FaultTextsKeepTheNewestThirty) {
     // The text is remembered once, whatever its letter case the second time.
     for (const char* typed : {"  Нет связи с GSM\r\n", "нет СВЯЗИ с gsm"}) {
         // Set each time: the window clears the row while no board is on the bench.
-        Window->FrameSN->Edit1->setText("10250001");
+        RowEdit(Window.get(), "FrameSN")->setText("10250001");
         PickVerdict(1);
         Faults()->setEditText(QString::fromUtf8(typed));
         ModalScript boxes;
@@ -166,7 +169,7 @@ TEST_F(RecordsWindow, VerdictNotTakenIsJournaledOrReportedAsAnError) {
             Server.Stop();
         }
         for (int item : {0, 1}) {
-            Window->FrameSN->Edit1->setText("10250001");
+            RowEdit(Window.get(), "FrameSN")->setText("10250001");
             PickVerdict(item);
             Faults()->setEditText("Батарея");
             ModalScript boxes;
@@ -201,7 +204,10 @@ TEST_F(RecordsWindow, StalledServerLeavesTheWindowWorkingUntilAborted) {
     // Far beyond the test's waits: only the abort ends the request.
     Open("FIO=Оператор\nServerTimeOut=600000\nAutoDisconnect=0\n", true);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Window->Worker()->Ready && !Window->FrameSN->GetText().isEmpty(); }, WaitMs));
+        [&] {
+            return Window->Worker()->Ready && !RowEdit(Window.get(), "FrameSN")->text().isEmpty();
+        },
+        WaitMs));
     int ticks = 0;
     QTimer uiTimer;
     uiTimer.setInterval(10);
@@ -238,7 +244,7 @@ TEST_F(RecordsWindow, StalledServerLeavesTheWindowWorkingUntilAborted) {
             // The verdict waits in the journal: choosing it again would record it twice.
             ASSERT_EQ(boxes.Seen.size(), 1u);
             EXPECT_EQ(boxes.Seen[0].Text, SavedForLaterText);
-            Window->PageControl1->setCurrentWidget(Window->TabSheetSetup);
+            Window->PageControl1->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetSetup"));
             EXPECT_EQ(Panel(), NoVerdict);
             EXPECT_TRUE(Child<QPushButton>(Window.get(), "ButtonDbGet")->isEnabled());
         } else {
@@ -256,12 +262,12 @@ TEST_F(RecordsWindow, NewSerialNumberNeedsANumberInTheReply) {
         StartServer({"--fault", fault});
         Open("");
         ModalScript yes(true);
-        Await([&] { Window->mGetSerNumClick(); });
+        Await([&] { Child<TSetupTab>(Window.get(), "TabSheetSetup")->GetNewSerialNumber(); });
         ASSERT_EQ(yes.Seen.size(), 2u);
         EXPECT_EQ(yes.Seen[1].Caption, "Ошибка");
         EXPECT_EQ(yes.Seen[1].Text, "Сервер не выдал серийный номер");
-        EXPECT_NE(Window->FrameSN->GetText(), "0");
-        EXPECT_FALSE(Window->FrameSN->ButtonWrite->isVisible());
+        EXPECT_NE(RowEdit(Window.get(), "FrameSN")->text(), "0");
+        EXPECT_FALSE(RowWrite(Window.get(), "FrameSN")->isVisible());
         Window.reset();
         Server.Stop();
     }
@@ -272,7 +278,7 @@ TEST_F(RecordsWindow, NewSerialNumberIsShownForTheOperatorToWrite) {
     Open("FIO=Оператор\nStendNum=7\n");
     {
         ModalScript no(false);
-        Await([&] { Window->mGetSerNumClick(); });
+        Await([&] { Child<TSetupTab>(Window.get(), "TabSheetSetup")->GetNewSerialNumber(); });
         ASSERT_EQ(no.Seen.size(), 1u);
         EXPECT_EQ(no.Seen[0].Caption, "Внимание");
         EXPECT_EQ(no.Seen[0].Text, "Действительно получить новый серийный номер адаптера ?");
@@ -281,28 +287,28 @@ TEST_F(RecordsWindow, NewSerialNumberIsShownForTheOperatorToWrite) {
 
     {
         ModalScript yes(true);
-        Await([&] { Window->mGetSerNumClick(); });
+        Await([&] { Child<TSetupTab>(Window.get(), "TabSheetSetup")->GetNewSerialNumber(); });
     }
     EXPECT_EQ(
         Trace(),
         std::vector<std::string>{EncodeForm(
             {{"cmd", "get"}, {"devtype", "VELT"}, {"testdevice", "7"}, {"fio", "Оператор"}})});
-    EXPECT_EQ(Window->FrameSN->GetText(), "83700001");
-    EXPECT_TRUE(Window->FrameSN->ButtonWrite->isVisible());
+    EXPECT_EQ(RowEdit(Window.get(), "FrameSN")->text(), "83700001");
+    EXPECT_TRUE(RowWrite(Window.get(), "FrameSN")->isVisible());
     EXPECT_FALSE(Window->mGetSerNum->isEnabled());
 
     // Writing the number to the board makes the board ready to be recorded.
-    Window->FrameSN->ButtonWrite->click();
+    RowWrite(Window.get(), "FrameSN")->click();
     EXPECT_EQ(Panel(), std::make_tuple(0, true, false, true));
     EXPECT_EQ(Trace().size(), 1u);
 
     // With the range used up the row keeps its number.
     ModalScript usedUp(true);
-    Await([&] { Window->mGetSerNumClick(); });
+    Await([&] { Child<TSetupTab>(Window.get(), "TabSheetSetup")->GetNewSerialNumber(); });
     ASSERT_EQ(usedUp.Seen.size(), 3u);
     EXPECT_EQ(usedUp.Seen[2].Caption, "Ошибка");
     EXPECT_EQ(usedUp.Seen[2].Text, "Нет доступных серийных номеров");
-    EXPECT_EQ(Window->FrameSN->GetText(), "83700001");
+    EXPECT_EQ(RowEdit(Window.get(), "FrameSN")->text(), "83700001");
 }
 
 TEST_F(RecordsWindow, BoardLogIsListedCopiedAndExported) {

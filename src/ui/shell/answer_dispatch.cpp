@@ -7,7 +7,7 @@
 #include "storage/int_of_text.h"
 #include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
-#include "ui/tabs/frame_param.h"
+#include "ui/tabs/setup_tab.h"
 #include "ui/tabs/test_tab.h"
 
 #include <QLabel>
@@ -70,14 +70,12 @@ void TFormBrnMain::DispatchAnswer(bool ok, const TASK& task) {
     } else if (key == "PO=") {
         LabelPO->setText(FromBoard(value));
     } else if (key == "CV=") {
-        SetParam(FrameCV, FromBoard(value));
+        TabSheetSetup->ParamAnswer(key, value);
         if (testTab) {
             TabSheetTest->VolumeAnswer(value);
         }
-    } else if (key == "CS=") {
-        SetParam(FrameCS, FromBoard(value));
-    } else if (key == "CW=") {
-        SetParam(FrameCW, FromBoard(value));
+    } else if (TabSheetSetup->ParamAnswer(key, value)) {
+        // "SN=", "CS=", "CW=", "SV=", "SP=": the Setup tab's rows.
     } else if (key == "TM=") {
         ButtonTime->show();
         const int32_t boardTime = IntOfText(value);
@@ -100,16 +98,10 @@ void TFormBrnMain::DispatchAnswer(bool ok, const TASK& task) {
             LabelPD->setText(QStringLiteral("Не задана"));
             ButtonPD->show();
         }
-    } else if (key == "SN=") {
-        SetParam(FrameSN, FromBoard(value));
     } else if (key == "SY=") {
         if (testTab) {
             TabSheetTest->MeterSerialAnswer(value);
         }
-    } else if (key == "SV=") {
-        SetParam(FrameSV, FromBoard(value));
-    } else if (key == "SP=") {
-        SetParam(FrameSP, QString::number(IntOfText(value)));
     } else if (key == "EX=") {
         ResetBoardView();
         if (LinkThread) {

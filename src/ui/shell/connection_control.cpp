@@ -2,6 +2,7 @@
 // online clock, the 500 ms timer and the progress panel.
 #include "ui/shell/form_brn_main.h"
 
+#include "link/board_protocol.h"
 #include "link/brn_thread.h"
 #include "link/process_state.h"
 #include "platform/clock.h"
@@ -10,7 +11,10 @@
 #include "ui/common/ui_job_queue.h"
 #include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
-#include "ui/tabs/frame_param.h"
+#include "ui/tabs/gsm_tab.h"
+#include "ui/tabs/indicator_patterns.h"
+#include "ui/tabs/indicator_tab.h"
+#include "ui/tabs/setup_tab.h"
 #include "ui/tabs/test_tab.h"
 
 #include <QFrame>
@@ -55,10 +59,32 @@ bool TFormBrnMain::BoardReady() const {
     return LinkThread && LinkThread->Ready;
 }
 
+bool TFormBrnMain::BoardIdle() const {
+    return LinkThread && LinkThread->State == StateReady;
+}
+
+void TFormBrnMain::StartModemCheck() {
+    if (LinkThread) {
+        LinkThread->AddGsmCheck();
+    }
+}
+
+bool TFormBrnMain::StopModemCheck() {
+    if (!LinkThread || LinkThread->State != StateGsmCheck) {
+        return false;
+    }
+    LinkThread->GsmAbortRequest = true;
+    return true;
+}
+
 void TFormBrnMain::QueueCommand(const std::string& request) {
     if (LinkThread && LinkThread->Ready && !request.empty()) {
         LinkThread->AddExchange(request, true);
     }
+}
+
+void TFormBrnMain::SendIndicator(const std::array<uint8_t, 9>& symbols) {
+    QueueCommand(IdRequest(symbols));
 }
 
 void TFormBrnMain::SetOnlineState(bool online) {
@@ -66,15 +92,7 @@ void TFormBrnMain::SetOnlineState(bool online) {
 }
 
 void TFormBrnMain::UpdateOnlineClock() {
-    if (OnlineSince != 0) {
-        const uint32_t elapsed = TicksSince(OnlineSince, TickCount());
-        LabelOnline->setText(
-            QString::asprintf("%02u:%02u  ", elapsed / 60000u, (elapsed / 1000u) % 60u));
-        LabelOnlineMsg->setText(QStringLiteral("Плата на связи"));
-    } else {
-        LabelOnline->setText(QStringLiteral("--:--  "));
-        LabelOnlineMsg->setText(QStringLiteral("Плата недоступна ..."));
-    }
+    TabSheetSetup->ShowOnline(OnlineSince != 0, TicksSince(OnlineSince, TickCount()));
 }
 
 void TFormBrnMain::ResetBoardView() {
@@ -83,17 +101,14 @@ void TFormBrnMain::ResetBoardView() {
     LabelPO->clear();
     LabelTM->clear();
     LabelPD->clear();
-    for (TFrameParam* row : {FrameSN, FrameCV, FrameCS, FrameCW, FrameSV, FrameSP}) {
-        SetParam(row, QString());
-    }
+    TabSheetSetup->Reset();
     ButtonOff->hide();
     ButtonTime->hide();
     TabSheetTest->Reset();
     ButtonPD->hide();
     ButtonTime->hide();
-    for (CheckPictures* check : {&ImageAllSeg, &ImageSegNone, &ImageGLev}) {
-        check->ShowRed();
-    }
+    TabSheetInd->Reset();
+    TabSheetGsm->Reset();
     ResetArchives();
     LastAnswers->Clear();
 }
@@ -122,16 +137,22 @@ void TFormBrnMain::Timer1Timer() {
         if (LinkThread && LinkThread->Ready) {
             TabSheetTest->TimerTick();
         }
-    } else if (page == TabSheetInd && IndRunStep != 0 &&
-               TicksSince(IndRunTick, TickCount()) >= 4000) {
-        IndRunTick = TickCount();
-        StepIndicatorRun();
+    } else if (page == TabSheetInd) {
+        TabSheetInd->TimerTick();
     }
 }
 
 void TFormBrnMain::ButtonOffClick() {
     QueueCommand("@EX=1");
     OffCountdown = OffCountdownTicks;
+}
+
+void TFormBrnMain::ButtonTimeClick() {
+    QueueCommand("@TM=" + std::to_string(BoardTimeNow()));
+}
+
+void TFormBrnMain::ButtonPDClick() {
+    QueueCommand("@PD=" + std::to_string(BoardTimeNow()));
 }
 
 void TFormBrnMain::ShowProgress(const QString& text, int maximum) {
@@ -197,11 +218,11 @@ void TFormBrnMain::SyncReset() {
 }
 
 void TFormBrnMain::SyncGsmProgress(const std::string& text) {
-    AddGsmLine(FromBoard(text));
+    TabSheetGsm->AddLine(FromBoard(text));
 }
 
 void TFormBrnMain::SyncGsmResult(bool taskOk, int32_t level) {
-    ShowGsmLevel(taskOk, level);
+    TabSheetGsm->ShowLevel(taskOk, level);
 }
 
 } // namespace velt

@@ -18,16 +18,16 @@
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/database_tab.h"
 #include "ui/tabs/fault_texts.h"
-#include "ui/tabs/frame_param.h"
+#include "ui/tabs/gsm_tab.h"
+#include "ui/tabs/indicator_tab.h"
+#include "ui/tabs/setup_tab.h"
 #include "ui/tabs/test_tab.h"
-#include "ui/tabs/verdict_panel.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QSplitter>
 #include <QStatusBar>
@@ -69,13 +69,21 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     mainLayout->addWidget(sPanel1);
     mainLayout->addWidget(PageControl1, 1);
 
-    BuildSetupTab();
+    TabSheetSetup = new TSetupTab(*this);
+    PageControl1->addTab(TabSheetSetup, QStringLiteral(" Настройка "));
+    connect(TabSheetSetup, &TSetupTab::GoodBoardRecorded, this, [this] {
+        if (SetupBool("AutoDisconnect", true)) {
+            ButtonOffClick();
+        }
+    });
     TabSheetTest = new TTestTab(*this);
     PageControl1->addTab(TabSheetTest, QStringLiteral(" Проверка "));
     connect(TabSheetTest, &TTestTab::VerdictReady, this,
             [this] { PageControl1->setCurrentWidget(TabSheetInd); });
-    BuildIndicatorTab();
-    BuildGsmTab();
+    TabSheetInd = new TIndicatorTab(*this);
+    PageControl1->addTab(TabSheetInd, QStringLiteral(" Индикатор "));
+    TabSheetGsm = new TGsmTab(*this);
+    PageControl1->addTab(TabSheetGsm, QStringLiteral(" GSM "));
     BuildArchiveTabs();
     TabSheetDataBase = new TDatabaseTab(*this);
     PageControl1->addTab(TabSheetDataBase, QStringLiteral(" База данных "));
@@ -104,8 +112,8 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFormBrnMain::OnTabChanged);
 
     connect(mPrint, &QAction::triggered, this, &TFormBrnMain::mPrintClick);
+    connect(mGetSerNum, &QAction::triggered, TabSheetSetup, &TSetupTab::GetNewSerialNumber);
     mGetSerNum->setEnabled(false);
-    FrameSN->Edit1->setEnabled(false);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -135,8 +143,7 @@ void TFormBrnMain::FormCreate() {
     PanelDebugWidth = SetupInt("PanelDebugWidth", PanelDebugDesignWidth);
     DockDebugPanel();
     DebugFlag() = SetupBool("Debug", DebugFlag().load());
-    EditGsmMin->setText(QString::number(SetupInt("GsmMin", 1)));
-    EditGsmMax->setText(QString::number(SetupInt("GsmMax", 32)));
+    TabSheetGsm->LoadSettings();
     if (SettingsIni() && AdoptLegacyComPort(*SettingsIni())) {
         auto* notice =
             new QLabel(QStringLiteral("Порт из старых настроек: выбран первый адаптер USB"));
@@ -145,7 +152,7 @@ void TFormBrnMain::FormCreate() {
     }
     OpenJournal();
     StartLink();
-    VerdictPanel->LoadFaultTexts();
+    TabSheetSetup->LoadFaultTexts();
     TabSheetDataBase->LoadSettings();
 }
 
@@ -269,21 +276,20 @@ void TFormBrnMain::AddDebugLine(const QString& text) {
     }
 }
 
-void TFormBrnMain::AddGsmLine(const QString& text) {
-    ListBoxGsm->addItem(text);
-    ListBoxGsm->setCurrentRow(ListBoxGsm->count() - 1);
-}
-
 void TFormBrnMain::OnTabChanged(int index) {
     const QWidget* page = PageControl1->widget(index);
     if (page == TabSheetSetup) {
-        TabSheetSetupShow();
+        // A GSM modem check under way keeps the operator on the Test tab.
+        if (TabSheetTest->ModemStage() != ModemCheckStage::Idle) {
+            PageControl1->setCurrentWidget(TabSheetTest);
+        }
+        TabSheetSetup->Shown();
     } else if (page == TabSheetTest) {
         TabSheetTest->Shown();
     } else if (page == TabSheetInd) {
-        TabSheetIndShow();
+        TabSheetInd->Shown();
     } else if (page == TabSheetGsm) {
-        TabSheetGsmShow();
+        TabSheetGsm->Shown();
     }
     if (page == TabSheetDA) {
         TabSheetDAShow();

@@ -20,7 +20,6 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QMenu;
 class QProgressBar;
@@ -41,25 +40,24 @@ class TJournalHub;
 class TJournalTab;
 class TUnsentCounter;
 class TBrnThread;
-class TFrameInd;
-class TFrameParam;
+class TGsmTab;
+class TSetupTab;
+class TIndicatorTab;
 class TTestTab;
 class ServerRequestRunner;
-class TVerdictPanel;
 class UiJobQueue;
 
 // The operator's main window. Its members are defined across files by concern:
 //   form_brn_main.cpp       construction, FormCreate/FormShow/FormClose, menus, debug panel
 //   main_layout.cpp         menus, status bar, header, progress panel, debug panel widgets
 //   connection_control.cpp  StartLink/StopLink, QueueCommand, LED, online clock, Timer1Timer,
-//                           ResetBoardView, progress panel
+//                           ResetBoardView, the header's buttons, progress panel
 //   answer_dispatch.cpp     DispatchAnswer, HandleBoardLine
-//   setup_tab.cpp           Setup tab rows, header "Установить" buttons
 //   access_gate.cpp         CheckAccess
-//   indicator_tab.cpp, gsm_tab.cpp, archive_tabs.cpp:
-//                           the later tabs' controls and the hooks the window calls
-// The verdict panel (TVerdictPanel), the Test tab (TTestTab) and the database tab
-// (TDatabaseTab) are widgets of their own that reach the window through TabHost.
+//   archive_tabs.cpp        the archive tabs' hooks the window calls
+// The Setup tab with its verdict panel (TSetupTab, TVerdictPanel), the Test, Indicator and
+// GSM tabs (TTestTab, TIndicatorTab, TGsmTab) and the database tab (TDatabaseTab) are
+// widgets of their own that reach the window through TabHost.
 class TFormBrnMain : public QMainWindow, public LinkWindow, public TabHost {
     Q_OBJECT
 public:
@@ -78,7 +76,6 @@ public:
     void pmCopyClick();
     void pmDebugClearClick();
     void AddDebugLine(const QString& text);
-    void AddGsmLine(const QString& text);
 
     // ---- connection control (connection_control.cpp)
     void StartLink();
@@ -86,11 +83,16 @@ public:
     // Bytes as they go on the wire (Windows-1251).
     void QueueCommand(const std::string& request) override;
     bool BoardReady() const override;
+    bool BoardIdle() const override;
+    void StartModemCheck() override;
+    bool StopModemCheck() override;
     void ResetBoardView();
     void SetOnlineState(bool online);
     void UpdateOnlineClock();
     void Timer1Timer();
     void ButtonOffClick();
+    void ButtonTimeClick();
+    void ButtonPDClick();
     void ShowProgress(const QString& text, int maximum) override;
     void SetProgressText(const QString& text) override;
     bool SetProgressStep(int position) override;
@@ -102,42 +104,14 @@ public:
     void DispatchAnswer(bool ok, const TASK& task);
     void HandleBoardLine(bool terminated, const std::string& line);
 
-    // ---- Setup tab (setup_tab.cpp)
-    void SetParam(TFrameParam* row, const QString& text);
-    void FrameSNButtonWriteClick();
-    void FrameCVButtonWriteClick();
-    void FrameCSButtonWriteClick();
-    void FrameCWButtonWriteClick();
-    void FrameSVButtonWriteClick();
-    void FrameSPButtonWriteClick();
-    void ButtonTimeClick();
-    void ButtonPDClick();
-    void TabSheetSetupShow();
-
     // ---- access password (access_gate.cpp)
     bool CheckAccess() override;
     ServerRequestRunner& ServerRequests() override { return *ServerRunner; }
     TJournalHub& JournalHub() override { return *JournalService; }
     TBoardAnswers& BoardAnswers() override { return *LastAnswers; }
 
-    // ---- production records (setup_tab.cpp)
-    void mGetSerNumClick();
-
-    // ---- Indicator tab (indicator_tab.cpp)
+    // Puts the symbols on the board's LCD (connection_control.cpp).
     void SendIndicator(const std::array<uint8_t, 9>& symbols);
-    void StepIndicatorRun();
-    void TabSheetIndShow();
-    void ButtonAllSegClick();
-    void ButtonSegNoneClick();
-    void ButtonVertSegClick();
-    void ButtonHorSegClick();
-    void ButtonRuSegClick();
-    void ButtonRunSymClick();
-
-    // ---- GSM tab (gsm_tab.cpp)
-    void TabSheetGsmShow();
-    void ButtonGsmStartClick();
-    void ButtonGsmStopClick();
 
     // ---- the worker's synchronised calls, run on the UI thread (connection_control.cpp)
     void SyncStatusText(const std::string& text) override;
@@ -165,10 +139,10 @@ public:
     QToolButton* ButtonPD = nullptr;
     QToolButton* ButtonOff = nullptr;
     QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheetSetup = nullptr;
+    TSetupTab* TabSheetSetup = nullptr;
     TTestTab* TabSheetTest = nullptr;
-    QWidget* TabSheetInd = nullptr;
-    QWidget* TabSheetGsm = nullptr;
+    TIndicatorTab* TabSheetInd = nullptr;
+    TGsmTab* TabSheetGsm = nullptr;
     QWidget* TabSheetDA = nullptr;
     QWidget* TabSheetMA = nullptr;
     TDatabaseTab* TabSheetDataBase = nullptr;
@@ -188,32 +162,6 @@ public:
     QAction* pmCopy = nullptr;
     QAction* pmDebugClear = nullptr;
 
-    // Setup tab
-    TFrameParam* FrameSN = nullptr;
-    TFrameParam* FrameCV = nullptr;
-    TFrameParam* FrameCS = nullptr;
-    TFrameParam* FrameCW = nullptr;
-    TFrameParam* FrameSV = nullptr;
-    TFrameParam* FrameSP = nullptr;
-    QFrame* sPanel9 = nullptr;
-    QLabel* LabelOnlineMsg = nullptr;
-    QLabel* LabelOnline = nullptr;
-    TVerdictPanel* VerdictPanel = nullptr;
-
-    // Indicator tab
-    TFrameInd* FrameInd1 = nullptr;
-    CheckPictures ImageAllSeg, ImageSegNone;
-    QPushButton *ButtonAllSeg = nullptr, *ButtonSegNone = nullptr, *ButtonVertSeg = nullptr,
-                *ButtonHorSeg = nullptr, *ButtonRuSeg = nullptr, *ButtonRunSym = nullptr;
-
-    // GSM tab
-    CheckPictures ImageGLev;
-    QPushButton* ButtonGsmStart = nullptr;
-    QPushButton* ButtonGsmStop = nullptr;
-    QListWidget* ListBoxGsm = nullptr;
-    QLabel* LabelGsmResult = nullptr;
-    QLineEdit* EditGsmMin = nullptr;
-    QLineEdit* EditGsmMax = nullptr;
 
     // Archive tabs
     QLabel* LabelDACount = nullptr;
@@ -231,8 +179,6 @@ public:
     ServerRequestRunner* ServerRunner = nullptr;
     int32_t ClockOffset = 0;
     int32_t OffCountdown = 0;
-    int32_t IndRunStep = 0;
-    uint32_t IndRunTick = 0;
     bool AccessGranted = false;
     bool BreakRequested = false;
     uint32_t OnlineSince = 0;
@@ -252,9 +198,6 @@ private:
     void BuildProgressPanel();
     void BuildDebugPanel();
     // one per tab
-    void BuildSetupTab();
-    void BuildIndicatorTab();
-    void BuildGsmTab();
     void BuildArchiveTabs();
     void DockDebugPanel();
 
@@ -265,11 +208,8 @@ private:
     void ArchiveExchangeEnded(const std::string& request);
     void TabSheetDAShow();
     void TabSheetMAShow();
-    // GSM tab hook (gsm_tab.cpp)
-    void ShowGsmLevel(bool ok, int level);
 
     void OnTabChanged(int index);
-    void WriteRow(TFrameParam* row, const char* requestWord);
 
     // The verdict journal: its tab, the status bar's counter, the Setup tab's history line
     // (journal_wiring.cpp).

@@ -7,9 +7,8 @@
 #include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_history_line.h"
 #include "ui/tabs/journal_tab.h"
-#include "ui/tabs/verdict_panel.h"
+#include "ui/tabs/setup_tab.h"
 
-#include <QBoxLayout>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -32,9 +31,7 @@ void TFormBrnMain::BuildJournal() {
             [this] { LabelUnsent->ShowCount(JournalService->Store().UnsentCount()); });
 
     LabelHistory = new TBoardHistoryLine(*JournalService, TabSheetSetup);
-    if (auto* page = qobject_cast<QBoxLayout*>(TabSheetSetup->layout())) {
-        page->insertWidget(page->indexOf(VerdictPanel), LabelHistory);
-    }
+    TabSheetSetup->AddHistoryLine(LabelHistory);
     connect(LastAnswers, &TBoardAnswers::SerialAnswered, LabelHistory,
             &TBoardHistoryLine::SerialKnown);
     connect(LastAnswers, &TBoardAnswers::Cleared, LabelHistory, &TBoardHistoryLine::Clear);

@@ -7,7 +7,7 @@
 #include "ui/dialogs/form_message.h"
 #include "ui/shell/form_brn_main.h"
 #include "ui/tabs/board_text.h"
-#include "ui/tabs/frame_param.h"
+#include "ui/tabs/setup_tab.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -15,7 +15,7 @@
 namespace velt {
 
 void TFormBrnMain::mPrintClick() {
-    QString serial = FrameSN->GetText();
+    QString serial = TabSheetSetup->SerialNumber();
     if (serial.isEmpty() &&
         !InputText(this, QString(), QStringLiteral("Введите серийный номер ..."), serial)) {
         return;

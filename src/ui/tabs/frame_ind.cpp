@@ -65,7 +65,7 @@ TFrameInd::TFrameInd(QWidget* parent) : QFrame(parent) {
         symbol->setObjectName(QStringLiteral("FrameSymbol%1").arg(position));
         symbol->move(FirstSymbolLeft + SymbolPitch * position, SymbolsTop);
         symbol->SetPosition(static_cast<uint8_t>(position));
-        symbol->OnSegmentsChanged = [this](uint8_t changed) { SymbolChanged(changed); };
+        connect(symbol, &TFrameSymbol::SegmentsChanged, this, &TFrameInd::SymbolChanged);
         FrameSymbol[static_cast<size_t>(position)] = symbol;
     }
 }
@@ -82,9 +82,7 @@ void TFrameInd::SymbolChanged(uint8_t position) {
     }
     TFrameSymbol* symbol = FrameSymbol[position];
     Bytes[position] = symbol->Segments();
-    if (OnPatternChanged) {
-        OnPatternChanged(symbol, symbol->Segments());
-    }
+    emit PatternChanged(symbol, symbol->Segments());
 }
 
 void TFrameInd::ShowPattern() {

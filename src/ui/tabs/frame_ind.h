@@ -1,20 +1,19 @@
 #pragma once
 
+#include "ui/tabs/frame_symbol.h"
 #include "ui/tabs/indicator_patterns.h"
 
 #include <QFrame>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 namespace velt {
-
-class TFrameSymbol;
 
 // The meter's LCD: nine symbols on the glass, 605 x 136 pixels. `Pattern` holds the
 // symbols' segment bytes (0 to 8 from the left) and a tenth byte that is neither shown
 // nor sent.
 class TFrameInd : public QFrame {
+    Q_OBJECT
 public:
     explicit TFrameInd(QWidget* parent = nullptr);
 
@@ -24,18 +23,19 @@ public:
     void SetSymbol(int index, uint8_t segments);
     const IndicatorPattern& Pattern() const { return Bytes; }
 
-    // Raised with the changed symbol and its segment byte after the operator changed it.
-    std::function<void(TFrameSymbol* symbol, uint8_t segments)> OnPatternChanged;
-
-    QWidget* Image1 = nullptr; // the glass
-    // Indexed by position; object names FrameSymbol0 ... FrameSymbol8.
-    std::array<TFrameSymbol*, 9> FrameSymbol{};
+signals:
+    // The operator changed `symbol`, which now shows `segments`.
+    void PatternChanged(TFrameSymbol* symbol, uint8_t segments);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void SymbolChanged(uint8_t position);
+
+    QWidget* Image1 = nullptr; // the glass
+    // Indexed by position; object names FrameSymbol0 ... FrameSymbol8.
+    std::array<TFrameSymbol*, 9> FrameSymbol{};
 
     IndicatorPattern Bytes{};
 };

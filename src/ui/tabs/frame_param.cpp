@@ -12,10 +12,10 @@ TFrameParam::TFrameParam(const QString& name, const QString& caption, QWidget* p
     setFixedHeight(32);
     setMinimumWidth(440);
 
-    Label1 = new QLabel(caption, this);
-    Label1->setObjectName("Label1");
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1->setGeometry(0, 4, 189, 22);
+    auto* label = new QLabel(caption, this);
+    label->setObjectName("Label1");
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(0, 4, 189, 22);
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
@@ -27,6 +27,7 @@ TFrameParam::TFrameParam(const QString& name, const QString& caption, QWidget* p
     ButtonWrite->setText(QStringLiteral("Записать"));
     ButtonWrite->setGeometry(336, 4, 89, 22);
     ButtonWrite->hide();
+    connect(ButtonWrite, &QToolButton::clicked, this, &TFrameParam::WriteClicked);
 }
 
 void TFrameParam::SetValue(const QString& text) {
@@ -42,6 +43,14 @@ QString TFrameParam::GetText() const {
 
 bool TFrameParam::IsChanged() const {
     return Edit1->text() != BoardValue;
+}
+
+void TFrameParam::OfferWrite() {
+    ButtonWrite->show();
+}
+
+void TFrameParam::SetEditable(bool editable) {
+    Edit1->setEnabled(editable);
 }
 
 void TFrameParam::Edit1Change() {

@@ -135,9 +135,7 @@ void TFrameSymbol::ShowSegments() {
 void TFrameSymbol::Toggle(int bit) {
     SegmentBits = static_cast<uint8_t>(SegmentBits ^ (1u << bit));
     ShowSegments();
-    if (OnSegmentsChanged) {
-        OnSegmentsChanged(SymbolPosition);
-    }
+    emit SegmentsChanged(SymbolPosition);
 }
 
 void TFrameSymbol::ImageSeg0MouseDown(int tag) {

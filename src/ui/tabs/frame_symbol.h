@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 namespace velt {
 
@@ -12,6 +11,7 @@ namespace velt {
 // and switches it off; an unlit one is hidden and a click there reaches the background,
 // which switches it on through the hit rectangles.
 class TFrameSymbol : public QFrame {
+    Q_OBJECT
 public:
     explicit TFrameSymbol(QWidget* parent = nullptr);
 
@@ -26,18 +26,19 @@ public:
     uint8_t Position() const { return SymbolPosition; }
     void SetPosition(uint8_t position) { SymbolPosition = position; }
 
-    // Raised with the symbol's position after the operator toggled a segment.
-    std::function<void(uint8_t position)> OnSegmentsChanged;
-
-    // Indexed by bit (the image's Tag); object names ImageSeg0 ... ImageSeg7.
-    std::array<QWidget*, 8> ImageSeg{};
-    QWidget* Image1 = nullptr; // the unlit symbol under the segments
+signals:
+    // The operator toggled a segment of the symbol at `position`.
+    void SegmentsChanged(uint8_t position);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void Toggle(int bit);
+
+    // Indexed by bit (the image's Tag); object names ImageSeg0 ... ImageSeg7.
+    std::array<QWidget*, 8> ImageSeg{};
+    QWidget* Image1 = nullptr; // the unlit symbol under the segments
 
     uint8_t SegmentBits = 0;
     uint8_t SymbolPosition = 0;

@@ -1,29 +1,32 @@
-// The GSM tab: starts and stops the worker's GSM modem check, lists its progress lines
-// and judges the signal level it reports against the operator's norm.
-#include "ui/shell/form_brn_main.h"
+#include "ui/tabs/gsm_tab.h"
 
-#include "link/brn_thread.h"
 #include "storage/int_of_text.h"
 #include "ui/common/pictures.h"
-#include "ui/tabs/check_pictures.h"
+#include "ui/common/settings_access.h"
 #include "ui/tabs/indicator_patterns.h"
+#include "ui/tabs/tab_host.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace velt {
 
-void TFormBrnMain::BuildGsmTab() {
-    TabSheetGsm = new QWidget;
-    TabSheetGsm->setObjectName("TabSheetGsm");
-    PageControl1->addTab(TabSheetGsm, QStringLiteral(" GSM "));
+namespace {
 
-    auto* top = new QWidget(TabSheetGsm);
+int32_t EditValue(const QLineEdit* edit) {
+    return IntOfText(edit->text().toStdString());
+}
+
+} // namespace
+
+TGsmTab::TGsmTab(TabHost& host, QWidget* parent) : QWidget(parent), Host(host) {
+    setObjectName("TabSheetGsm");
+
+    auto* top = new QWidget(this);
     top->setObjectName("sPanel2");
     top->setFixedHeight(53);
     ImageGLev = MakeCheckPictures(top, "ImageGLev", 38, 8);
@@ -34,14 +37,14 @@ void TFormBrnMain::BuildGsmTab() {
     ButtonGsmStop->setObjectName("ButtonGsmStop");
     ButtonGsmStop->setGeometry(349, 12, 255, 25);
     ButtonGsmStop->setEnabled(false);
-    connect(ButtonGsmStart, &QPushButton::clicked, this, &TFormBrnMain::ButtonGsmStartClick);
-    connect(ButtonGsmStop, &QPushButton::clicked, this, &TFormBrnMain::ButtonGsmStopClick);
+    connect(ButtonGsmStart, &QPushButton::clicked, this, &TGsmTab::ButtonGsmStartClick);
+    connect(ButtonGsmStop, &QPushButton::clicked, this, &TGsmTab::ButtonGsmStopClick);
 
-    ListBoxGsm = new QListWidget(TabSheetGsm);
+    ListBoxGsm = new QListWidget(this);
     ListBoxGsm->setObjectName("ListBoxGsm");
     ListBoxGsm->setUniformItemSizes(true);
 
-    auto* bottom = new QWidget(TabSheetGsm);
+    auto* bottom = new QWidget(this);
     bottom->setObjectName("sPanel3");
     bottom->setFixedHeight(45);
     auto* result = new QLabel(QStringLiteral("Результат:"), bottom);
@@ -64,60 +67,60 @@ void TFormBrnMain::BuildGsmTab() {
     norm->addWidget(new QLabel(QStringLiteral("..."), bottom));
     norm->addWidget(EditGsmMax);
 
-    auto* page = new QVBoxLayout(TabSheetGsm);
+    auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(top);
     page->addWidget(ListBoxGsm, 1);
     page->addWidget(bottom);
 }
 
-namespace {
-
-// Idle: "Определить уровень сигнала" enabled, "Прервать" disabled; measuring the reverse.
-void SetMeasuring(TFormBrnMain& w, bool measuring) {
-    w.ButtonGsmStart->setEnabled(!measuring);
-    w.ButtonGsmStop->setEnabled(measuring);
+void TGsmTab::LoadSettings() {
+    EditGsmMin->setText(QString::number(SetupInt("GsmMin", 1)));
+    EditGsmMax->setText(QString::number(SetupInt("GsmMax", 32)));
 }
 
-int32_t EditValue(const QLineEdit* edit) {
-    return IntOfText(edit->text().toStdString());
+void TGsmTab::SetMeasuring(bool measuring) {
+    ButtonGsmStart->setEnabled(!measuring);
+    ButtonGsmStop->setEnabled(measuring);
 }
 
-} // namespace
-
-void TFormBrnMain::TabSheetGsmShow() {
+void TGsmTab::Shown() {
     ListBoxGsm->clear();
-    SetMeasuring(*this, false);
-    SendIndicator(GsmTabSymbols);
+    SetMeasuring(false);
+    Host.QueueCommand(IdRequest(GsmTabSymbols));
 }
 
-void TFormBrnMain::ButtonGsmStartClick() {
+void TGsmTab::ButtonGsmStartClick() {
     LabelGsmResult->clear();
-    if (!LinkThread || !LinkThread->Ready) {
+    if (!Host.BoardReady()) {
         return;
     }
-    SetMeasuring(*this, true);
+    SetMeasuring(true);
     ListBoxGsm->clear();
-    LinkThread->AddGsmCheck();
+    Host.StartModemCheck();
 }
 
 // Only a check that is running can be stopped; one still waiting in the list runs later.
-void TFormBrnMain::ButtonGsmStopClick() {
-    if (!LinkThread || LinkThread->State != StateGsmCheck) {
+void TGsmTab::ButtonGsmStopClick() {
+    if (!Host.StopModemCheck()) {
         return;
     }
-    LinkThread->GsmAbortRequest = true;
-    SetMeasuring(*this, false);
+    SetMeasuring(false);
     LabelGsmResult->clear();
 }
 
-void TFormBrnMain::ShowGsmLevel(bool ok, int level) {
+void TGsmTab::AddLine(const QString& text) {
+    ListBoxGsm->addItem(text);
+    ListBoxGsm->setCurrentRow(ListBoxGsm->count() - 1);
+}
+
+void TGsmTab::ShowLevel(bool ok, int level) {
     if (!ok) {
-        AddGsmLine(QStringLiteral("Ошибка: Не удалось определить уровень сигнала ..."));
+        AddLine(QStringLiteral("Ошибка: Не удалось определить уровень сигнала ..."));
     } else if (level < 0) {
-        AddGsmLine(QStringLiteral("Не удалось определить уровень сигнала ..."));
+        AddLine(QStringLiteral("Не удалось определить уровень сигнала ..."));
     } else {
-        AddGsmLine(QStringLiteral("Уровень сигнала: %1").arg(level));
+        AddLine(QStringLiteral("Уровень сигнала: %1").arg(level));
         const int32_t min = EditValue(EditGsmMin);
         const int32_t max = EditValue(EditGsmMax);
         if (min <= level && level <= max) {
@@ -127,7 +130,11 @@ void TFormBrnMain::ShowGsmLevel(bool ok, int level) {
             LabelGsmResult->setText(QStringLiteral("%1  ?").arg(level));
         }
     }
-    SetMeasuring(*this, false);
+    SetMeasuring(false);
+}
+
+void TGsmTab::Reset() {
+    ImageGLev.ShowRed();
 }
 
 } // namespace velt

@@ -54,22 +54,26 @@ IndicatorPattern HorizontalPattern() {
     return Filled(0x29, 0);
 }
 
-RunStepResult RunIndicatorStep(int32_t& step, IndicatorPattern& pattern) {
-    if (step == 0) {
+RunStepResult RunIndicatorStep(IndicatorRun& run, IndicatorPattern& pattern) {
+    const auto step = static_cast<int32_t>(run);
+    const auto at = [](IndicatorRun bound) { return static_cast<int32_t>(bound); };
+    if (run == IndicatorRun::Off) {
         return RunStepResult::Idle;
     }
-    if (step >= 1 && step <= 8) {
+    if (step >= at(IndicatorRun::SegmentsFirst) && step <= at(IndicatorRun::SegmentsLast)) {
         pattern = Filled(static_cast<uint8_t>(1u << (step - 1)), 0);
-        step = step == 8 ? 1 : step + 1;
+        run = run == IndicatorRun::SegmentsLast ? IndicatorRun::SegmentsFirst
+                                                : static_cast<IndicatorRun>(step + 1);
         return RunStepResult::Pattern;
     }
-    if (step >= 10 && step <= 19) {
+    if (step >= at(IndicatorRun::SymbolsFirst) && step <= at(IndicatorRun::SymbolsLast)) {
         pattern = Filled(0x00, 0);
-        pattern[static_cast<size_t>(step - 10)] = 0xFF;
-        step = step == 19 ? 10 : step + 1;
+        pattern[static_cast<size_t>(step - at(IndicatorRun::SymbolsFirst))] = 0xFF;
+        run = run == IndicatorRun::SymbolsLast ? IndicatorRun::SymbolsFirst
+                                               : static_cast<IndicatorRun>(step + 1);
         return RunStepResult::Pattern;
     }
-    step = 0;
+    run = IndicatorRun::Off;
     return RunStepResult::Stopped;
 }
 

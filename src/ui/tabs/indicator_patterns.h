@@ -68,17 +68,22 @@ constexpr IndicatorSymbols SetupTabSymbols = {0x00, 0x57, 0x67, 0x5F, 0xFF, 0x00
 constexpr IndicatorSymbols TestTabSymbols = {0x00, 0x57, 0x67, 0x5F, 0xFF, 0x00, 0x00, 0x5F, 0x6D};
 constexpr IndicatorSymbols GsmTabSymbols = {0x00, 0x57, 0x67, 0x5F, 0xFF, 0x00, 0x00, 0x5F, 0x79};
 
-// One step of a running pattern. Steps 1 to 8 light one segment (bit step - 1) in every
+// A running pattern's step. Steps 1 to 8 light one segment (bit step - 1) in every
 // symbol and go round 1..8; steps 10 to 19 light the symbol at position step - 10 (19:
-// byte 9, so nine dark symbols) and go round 10..19. Any other step but 0 becomes 0.
-enum class RunStepResult {
-    Idle,    // step 0: nothing happens, not even the tick
-    Pattern, // `pattern` is to be shown and sent; `step` moved on
-    Stopped, // an unknown step was set back to 0
+// byte 9, so nine dark symbols) and go round 10..19. Any other step but Off stops.
+enum class IndicatorRun : int32_t {
+    Off = 0,
+    SegmentsFirst = 1,
+    SegmentsLast = 8,
+    SymbolsFirst = 10,
+    SymbolsLast = 19,
 };
-RunStepResult RunIndicatorStep(int32_t& step, IndicatorPattern& pattern);
-constexpr int32_t RunSegmentsFirst = 1;
-constexpr int32_t RunSymbolsFirst = 10;
+enum class RunStepResult {
+    Idle,    // Off: nothing happens, not even the tick
+    Pattern, // `pattern` is to be shown and sent; `step` moved on
+    Stopped, // an unknown step was set back to Off
+};
+RunStepResult RunIndicatorStep(IndicatorRun& step, IndicatorPattern& pattern);
 constexpr uint32_t RunStepMs = 4000;
 
 } // namespace velt

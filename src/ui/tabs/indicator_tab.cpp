@@ -1,17 +1,12 @@
-// The Indicator tab: the LCD picture that the operator switches segment by segment, the
-// fixed and running test patterns, and the "@ID=" request that puts a pattern on the
-// board's LCD.
-#include "ui/shell/form_brn_main.h"
+#include "ui/tabs/indicator_tab.h"
 
 #include "platform/clock.h"
 #include "ui/common/pictures.h"
-#include "ui/tabs/check_pictures.h"
 #include "ui/tabs/frame_ind.h"
-#include "ui/tabs/indicator_patterns.h"
+#include "ui/tabs/tab_host.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 
 namespace velt {
 
@@ -26,109 +21,94 @@ QLabel* Caption(const QString& text, QWidget* parent, int x, int y) {
 
 } // namespace
 
-void TFormBrnMain::BuildIndicatorTab() {
-    TabSheetInd = new QWidget;
-    TabSheetInd->setObjectName("TabSheetInd");
-    PageControl1->addTab(TabSheetInd, QStringLiteral(" Индикатор "));
-    auto* hint =
-        new QLabel(QStringLiteral("Нажмите на любой сегмент индикатора для ручного управления..."),
-                   TabSheetInd);
+TIndicatorTab::TIndicatorTab(TabHost& host, QWidget* parent) : QWidget(parent), Host(host) {
+    setObjectName("TabSheetInd");
+    auto* hint = new QLabel(
+        QStringLiteral("Нажмите на любой сегмент индикатора для ручного управления..."), this);
     hint->setFont(TahomaFont(16));
     hint->move(16, 16);
 
-    FrameInd1 = new TFrameInd(TabSheetInd);
+    FrameInd1 = new TFrameInd(this);
     FrameInd1->setObjectName("FrameInd1");
     FrameInd1->move(16, 48);
     FrameInd1->SetPattern(AllSegmentsPattern());
-    FrameInd1->OnPatternChanged = [this](TFrameSymbol*, uint8_t) {
-        SendIndicator(SymbolsOf(FrameInd1->Pattern()));
-    };
+    connect(FrameInd1, &TFrameInd::PatternChanged, this, [this] { Send(FrameInd1->Pattern()); });
 
-    const auto button = [this](const char* name, const QString& text, int x, int y,
-                               void (TFormBrnMain::*click)()) {
-        auto* b = new QPushButton(text, TabSheetInd);
+    const auto button = [this](const char* name, const QString& text, int x, int y, auto click) {
+        auto* b = new QPushButton(text, this);
         b->setObjectName(name);
         b->setGeometry(x, y, 188, 25);
         connect(b, &QPushButton::clicked, this, click);
         return b;
     };
-    Caption(QStringLiteral("Основные проверки :"), TabSheetInd, 16, 200);
-    ImageAllSeg = MakeCheckPictures(TabSheetInd, "ImageAllSeg", 16, 226);
-    ImageSegNone = MakeCheckPictures(TabSheetInd, "ImageSegNone", 16, 264);
-    ButtonAllSeg = button("ButtonAllSeg", QStringLiteral("Все сегменты"), 56, 230,
-                          &TFormBrnMain::ButtonAllSegClick);
-    ButtonSegNone = button("ButtonSegNone", QStringLiteral("Сегменты погашены"), 56, 268,
-                           &TFormBrnMain::ButtonSegNoneClick);
+    Caption(QStringLiteral("Основные проверки :"), this, 16, 200);
+    ImageAllSeg = MakeCheckPictures(this, "ImageAllSeg", 16, 226);
+    ImageSegNone = MakeCheckPictures(this, "ImageSegNone", 16, 264);
+    button("ButtonAllSeg", QStringLiteral("Все сегменты"), 56, 230,
+           &TIndicatorTab::ButtonAllSegClick);
+    button("ButtonSegNone", QStringLiteral("Сегменты погашены"), 56, 268, [this] {
+        ShowFixedPattern(NoSegmentsPattern());
+        ImageSegNone.ShowGreen();
+    });
 
-    Caption(QStringLiteral("Дополнительные проверки:"), TabSheetInd, 300, 200);
-    ButtonVertSeg = button("ButtonVertSeg", QStringLiteral("Вертикальные сегменты"), 300, 230,
-                           &TFormBrnMain::ButtonVertSegClick);
-    ButtonHorSeg = button("ButtonHorSeg", QStringLiteral("Горизонтальные сегменты"), 300, 268,
-                          &TFormBrnMain::ButtonHorSegClick);
-    ButtonRuSeg = button("ButtonRuSeg", QStringLiteral("Бегущие сегменты"), 300, 306,
-                         &TFormBrnMain::ButtonRuSegClick);
-    ButtonRunSym = button("ButtonRunSym", QStringLiteral("Бегущие символы"), 300, 344,
-                          &TFormBrnMain::ButtonRunSymClick);
+    Caption(QStringLiteral("Дополнительные проверки:"), this, 300, 200);
+    button("ButtonVertSeg", QStringLiteral("Вертикальные сегменты"), 300, 230,
+           [this] { ShowFixedPattern(VerticalPattern()); });
+    button("ButtonHorSeg", QStringLiteral("Горизонтальные сегменты"), 300, 268,
+           [this] { ShowFixedPattern(HorizontalPattern()); });
+    button("ButtonRuSeg", QStringLiteral("Бегущие сегменты"), 300, 306,
+           [this] { StartRun(IndicatorRun::SegmentsFirst); });
+    button("ButtonRunSym", QStringLiteral("Бегущие символы"), 300, 344,
+           [this] { StartRun(IndicatorRun::SymbolsFirst); });
 }
 
-void TFormBrnMain::SendIndicator(const std::array<uint8_t, 9>& symbols) {
-    QueueCommand(IdRequest(symbols));
-}
-
-namespace {
-
-// A fixed pattern: shown, sent, and any running pattern stopped.
-void ShowFixedPattern(TFormBrnMain& w, const IndicatorPattern& pattern) {
-    w.FrameInd1->SetPattern(pattern);
-    w.SendIndicator(SymbolsOf(pattern));
-    w.IndRunStep = 0;
-}
-
-} // namespace
-
-void TFormBrnMain::ButtonAllSegClick() {
-    ShowFixedPattern(*this, AllSegmentsPattern());
-    ImageAllSeg.ShowGreen();
-}
-
-void TFormBrnMain::ButtonSegNoneClick() {
-    ShowFixedPattern(*this, NoSegmentsPattern());
-    ImageSegNone.ShowGreen();
-}
-
-void TFormBrnMain::ButtonVertSegClick() {
-    ShowFixedPattern(*this, VerticalPattern());
-}
-
-void TFormBrnMain::ButtonHorSegClick() {
-    ShowFixedPattern(*this, HorizontalPattern());
-}
-
-void TFormBrnMain::ButtonRuSegClick() {
-    IndRunStep = RunSegmentsFirst;
-    StepIndicatorRun();
-}
-
-void TFormBrnMain::ButtonRunSymClick() {
-    IndRunStep = RunSymbolsFirst;
-    StepIndicatorRun();
-}
-
-void TFormBrnMain::TabSheetIndShow() {
+void TIndicatorTab::Shown() {
     ButtonAllSegClick();
 }
 
-void TFormBrnMain::StepIndicatorRun() {
+void TIndicatorTab::ButtonAllSegClick() {
+    ShowFixedPattern(AllSegmentsPattern());
+    ImageAllSeg.ShowGreen();
+}
+
+void TIndicatorTab::TimerTick() {
+    if (RunStep != IndicatorRun::Off && TicksSince(RunTick, TickCount()) >= RunStepMs) {
+        StepRun();
+    }
+}
+
+void TIndicatorTab::Reset() {
+    ImageAllSeg.ShowRed();
+    ImageSegNone.ShowRed();
+}
+
+void TIndicatorTab::Send(const IndicatorPattern& pattern) {
+    Host.QueueCommand(IdRequest(SymbolsOf(pattern)));
+}
+
+// A fixed pattern: shown, sent, and any running pattern stopped.
+void TIndicatorTab::ShowFixedPattern(const IndicatorPattern& pattern) {
+    FrameInd1->SetPattern(pattern);
+    Send(pattern);
+    RunStep = IndicatorRun::Off;
+}
+
+void TIndicatorTab::StartRun(IndicatorRun first) {
+    RunStep = first;
+    StepRun();
+}
+
+void TIndicatorTab::StepRun() {
     IndicatorPattern pattern = FrameInd1->Pattern();
-    const RunStepResult result = RunIndicatorStep(IndRunStep, pattern);
+    const RunStepResult result = RunIndicatorStep(RunStep, pattern);
     if (result == RunStepResult::Idle) {
         return;
     }
     if (result == RunStepResult::Pattern) {
         FrameInd1->SetPattern(pattern);
-        SendIndicator(SymbolsOf(pattern));
+        Send(pattern);
     }
-    IndRunTick = TickCount();
+    RunTick = TickCount();
 }
 
 } // namespace velt

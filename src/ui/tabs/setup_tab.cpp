@@ -1,34 +1,24 @@
-// The Setup tab: the board's stored parameters, and the header's clock and
-// production-date buttons.
-#include "ui/shell/form_brn_main.h"
+#include "ui/tabs/setup_tab.h"
 
 #include "link/board_protocol.h"
-#include "link/brn_thread.h"
 #include "storage/int_of_text.h"
 #include "ui/common/pictures.h"
-#include "ui/common/settings_access.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/frame_param.h"
-#include "ui/tabs/test_tab.h"
+#include "ui/tabs/indicator_patterns.h"
+#include "ui/tabs/tab_host.h"
 #include "ui/tabs/verdict_panel.h"
 
-#include <QAction>
-
+#include <QBoxLayout>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QTabWidget>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace velt {
 
-void TFormBrnMain::BuildSetupTab() {
-    TabSheetSetup = new QWidget;
-    TabSheetSetup->setObjectName("TabSheetSetup");
-    PageControl1->addTab(TabSheetSetup, QStringLiteral(" Настройка "));
+TSetupTab::TSetupTab(TabHost& host, QWidget* parent) : QWidget(parent), Host(host) {
+    setObjectName("TabSheetSetup");
 
-    auto* panelFrames = new QWidget(TabSheetSetup);
+    auto* panelFrames = new QWidget(this);
     panelFrames->setObjectName("PanelFrames");
     auto* rows = new QVBoxLayout(panelFrames);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -38,40 +28,36 @@ void TFormBrnMain::BuildSetupTab() {
     spacer->setFixedHeight(23);
     rows->addWidget(spacer);
 
-    const auto row = [&](const char* name, const QString& caption, void (TFormBrnMain::*write)()) {
+    const auto row = [&](const char* name, const QString& caption, auto write) {
         auto* frame = new TFrameParam(name, caption, panelFrames);
-        connect(frame->ButtonWrite, &QToolButton::clicked, this, write);
+        connect(frame, &TFrameParam::WriteClicked, this, write);
         rows->addWidget(frame);
         return frame;
     };
     FrameSN = row("FrameSN", QStringLiteral("Серийный номер адаптера"),
-                  &TFormBrnMain::FrameSNButtonWriteClick);
-    FrameCV = row("FrameCV", QStringLiteral("Объём, л"), &TFormBrnMain::FrameCVButtonWriteClick);
+                  &TSetupTab::FrameSNButtonWriteClick);
+    FrameCV = row("FrameCV", QStringLiteral("Объём, л"), [this] { WriteRow(FrameCV, "@CV="); });
     FrameCS = row("FrameCS", QStringLiteral("Счётчик саботажа, ч"),
-                  &TFormBrnMain::FrameCSButtonWriteClick);
+                  [this] { WriteRow(FrameCS, "@CS="); });
     FrameCW = row("FrameCW", QStringLiteral("Счётчик наработки, ч"),
-                  &TFormBrnMain::FrameCWButtonWriteClick);
+                  [this] { WriteRow(FrameCW, "@CW="); });
     FrameSV =
-        row("FrameSV", QStringLiteral("Адрес сервера"), &TFormBrnMain::FrameSVButtonWriteClick);
-    FrameSP = row("FrameSP", QStringLiteral("Номер порта сервера"),
-                  &TFormBrnMain::FrameSPButtonWriteClick);
+        row("FrameSV", QStringLiteral("Адрес сервера"), [this] { WriteRow(FrameSV, "@SV="); });
+    FrameSP =
+        row("FrameSP", QStringLiteral("Номер порта сервера"), &TSetupTab::FrameSPButtonWriteClick);
     rows->addStretch(1);
+    FrameSN->SetEditable(false);
 
     VerdictPanel = new TVerdictPanel(
-        *this, [this] { return FrameSN->GetText(); }, TabSheetSetup);
-    connect(VerdictPanel, &TVerdictPanel::GoodBoardRecorded, this, [this] {
-        if (SetupBool("AutoDisconnect", true)) {
-            ButtonOffClick();
-        }
-    });
+        Host, [this] { return FrameSN->GetText(); }, this);
+    connect(VerdictPanel, &TVerdictPanel::GoodBoardRecorded, this, &TSetupTab::GoodBoardRecorded);
     // Only shown: the operator writes the number to the board with the row's button.
     connect(VerdictPanel, &TVerdictPanel::SerialNumberIssued, this, [this](int32_t number) {
-        SetParam(FrameSN, QString::number(number));
-        FrameSN->ButtonWrite->show();
+        FrameSN->SetValue(QString::number(number));
+        FrameSN->OfferWrite();
     });
-    connect(mGetSerNum, &QAction::triggered, this, &TFormBrnMain::mGetSerNumClick);
 
-    sPanel9 = new QFrame(TabSheetSetup);
+    auto* sPanel9 = new QFrame(this);
     sPanel9->setObjectName("sPanel9");
     LabelOnlineMsg = new QLabel(QStringLiteral("Плата недоступна ..."), sPanel9);
     LabelOnlineMsg->setObjectName("LabelOnlineMsg");
@@ -86,7 +72,7 @@ void TFormBrnMain::BuildSetupTab() {
     clock->addStretch(1);
     clock->addWidget(LabelOnline);
 
-    auto* page = new QVBoxLayout(TabSheetSetup);
+    auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(panelFrames, 1);
@@ -94,71 +80,89 @@ void TFormBrnMain::BuildSetupTab() {
     page->addWidget(sPanel9);
 }
 
-void TFormBrnMain::SetParam(TFrameParam* row, const QString& text) {
-    row->SetValue(text);
-    row->ButtonWrite->hide();
-}
-
-// The button stays until the board's answer refreshes the row, so a board that does
-// not confirm leaves it showing.
-void TFormBrnMain::WriteRow(TFrameParam* row, const char* requestWord) {
-    if (!CheckAccess()) {
-        return;
+bool TSetupTab::ParamAnswer(const std::string& key, const std::string& value) {
+    // The port is shown as the number the board holds.
+    if (key == "SP=") {
+        FrameSP->SetValue(QString::number(IntOfText(value)));
+        return true;
     }
-    QueueCommand(requestWord + ToBoard(TrimControls(row->GetText())));
-}
-
-void TFormBrnMain::FrameSNButtonWriteClick() {
-    if (!CheckAccess()) {
-        return;
+    const std::pair<const char*, TFrameParam*> rows[] = {
+        {"SN=", FrameSN}, {"CV=", FrameCV}, {"CS=", FrameCS}, {"CW=", FrameCW}, {"SV=", FrameSV}};
+    for (const auto& [rowKey, row] : rows) {
+        if (key == rowKey) {
+            row->SetValue(FromBoard(value));
+            return true;
+        }
     }
-    QueueCommand("@SN=" + ToBoard(TrimControls(FrameSN->GetText())));
-    QueueCommand("@PD=" + std::to_string(BoardTimeNow()));
-    // The new board can be recorded at once.
-    VerdictPanel->SelectVerdict(0);
+    return false;
 }
 
-void TFormBrnMain::FrameCVButtonWriteClick() {
-    WriteRow(FrameCV, "@CV=");
-}
-void TFormBrnMain::FrameCSButtonWriteClick() {
-    WriteRow(FrameCS, "@CS=");
-}
-void TFormBrnMain::FrameCWButtonWriteClick() {
-    WriteRow(FrameCW, "@CW=");
-}
-void TFormBrnMain::FrameSVButtonWriteClick() {
-    WriteRow(FrameSV, "@SV=");
-}
-
-void TFormBrnMain::FrameSPButtonWriteClick() {
-    if (!CheckAccess()) {
-        return;
+void TSetupTab::Reset() {
+    for (TFrameParam* row : {FrameSN, FrameCV, FrameCS, FrameCW, FrameSV, FrameSP}) {
+        row->SetValue(QString());
     }
-    QueueCommand("@SP=" + std::to_string(IntOfText(ToBoard(FrameSP->GetText()))));
 }
 
-void TFormBrnMain::mGetSerNumClick() {
-    if (CheckAccess()) {
+void TSetupTab::ShowOnline(bool online, uint32_t elapsedMs) {
+    if (online) {
+        LabelOnline->setText(
+            QString::asprintf("%02u:%02u  ", elapsedMs / 60000u, (elapsedMs / 1000u) % 60u));
+        LabelOnlineMsg->setText(QStringLiteral("Плата на связи"));
+    } else {
+        LabelOnline->setText(QStringLiteral("--:--  "));
+        LabelOnlineMsg->setText(QStringLiteral("Плата недоступна ..."));
+    }
+}
+
+void TSetupTab::Shown() {
+    if (Host.BoardIdle()) {
+        Host.QueueCommand(IdRequest(SetupTabSymbols));
+    }
+}
+
+QString TSetupTab::SerialNumber() const {
+    return FrameSN->GetText();
+}
+
+void TSetupTab::AddHistoryLine(QWidget* line) {
+    auto* page = static_cast<QBoxLayout*>(layout());
+    page->insertWidget(page->indexOf(VerdictPanel), line);
+}
+
+void TSetupTab::LoadFaultTexts() {
+    VerdictPanel->LoadFaultTexts();
+}
+
+void TSetupTab::GetNewSerialNumber() {
+    if (Host.CheckAccess()) {
         VerdictPanel->GetNewSerialNumber();
     }
 }
 
-void TFormBrnMain::ButtonTimeClick() {
-    QueueCommand("@TM=" + std::to_string(BoardTimeNow()));
+// The button stays until the board's answer refreshes the row, so a board that does
+// not confirm leaves it showing.
+void TSetupTab::WriteRow(TFrameParam* row, const char* requestWord) {
+    if (!Host.CheckAccess()) {
+        return;
+    }
+    Host.QueueCommand(requestWord + ToBoard(TrimControls(row->GetText())));
 }
 
-void TFormBrnMain::ButtonPDClick() {
-    QueueCommand("@PD=" + std::to_string(BoardTimeNow()));
+void TSetupTab::FrameSNButtonWriteClick() {
+    if (!Host.CheckAccess()) {
+        return;
+    }
+    Host.QueueCommand("@SN=" + ToBoard(TrimControls(FrameSN->GetText())));
+    Host.QueueCommand("@PD=" + std::to_string(BoardTimeNow()));
+    // The new board can be recorded at once.
+    VerdictPanel->SelectVerdict(0);
 }
 
-void TFormBrnMain::TabSheetSetupShow() {
-    if (TabSheetTest->ModemStage() != ModemCheckStage::Idle) {
-        PageControl1->setCurrentWidget(TabSheetTest);
+void TSetupTab::FrameSPButtonWriteClick() {
+    if (!Host.CheckAccess()) {
+        return;
     }
-    if (LinkThread && LinkThread->State == StateReady) {
-        SendIndicator({0x00, 0x57, 0x67, 0x5F, 0xFF, 0x00, 0x00, 0x5F, 0x50});
-    }
+    Host.QueueCommand("@SP=" + std::to_string(IntOfText(ToBoard(FrameSP->GetText()))));
 }
 
 } // namespace velt

@@ -22,6 +22,12 @@ public:
     // the board is ready; dropped otherwise.
     virtual void QueueCommand(const std::string& request) = 0;
     virtual bool BoardReady() const = 0;
+    // Ready, with no request or check running.
+    virtual bool BoardIdle() const = 0;
+    // The worker's GSM modem check, queued behind the requests waiting. Only a check that
+    // is running can be stopped; false when none is.
+    virtual void StartModemCheck() = 0;
+    virtual bool StopModemCheck() = 0;
     // Asks for the access password unless it was given already this run.
     virtual bool CheckAccess() = 0;
     // The production-server requests, one at a time off the UI thread.
