@@ -5,6 +5,7 @@
 #include "ui/tabs/gsm_tab.h"
 #include "ui/tabs/indicator_tab.h"
 #include "ui/tabs/setup_tab.h"
+#include "ui/tabs/test_tab.h"
 #include "ui_probe.h"
 
 #include <QAction>
@@ -106,7 +107,7 @@ bool ScriptedOperator::TryAction(int kind) {
         return Click(w.TabSheetGsm, w.TabSheetGsm->findChild<QPushButton*>(
                                         Uniform(0, 3) ? "ButtonGsmStart" : "ButtonGsmStop"));
     case DoTestTabGsm:
-        return Click(w.TabSheetTest, w.ButtonGsm);
+        return Click(w.TabSheetTest, w.TabSheetTest->findChild<QToolButton*>("ButtonGsm"));
     case DoArchiveRead: {
         TArchiveTab* tab = Uniform(0, 1) ? w.ArchiveDA : w.ArchiveMA;
         return Click(tab, Uniform(0, 4) ? tab->ButtonRead : tab->ButtonBreak);

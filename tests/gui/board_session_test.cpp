@@ -5,6 +5,7 @@
 #include "board/board_simulator.h"
 #include "gui_fixture.h"
 #include "link/brn_thread.h"
+#include "ui/tabs/test_tab.h"
 
 #include <QLabel>
 #include <QLineEdit>

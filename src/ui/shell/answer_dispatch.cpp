@@ -8,6 +8,7 @@
 #include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/setup_tab.h"
+#include "ui/tabs/test_tab.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -71,7 +72,7 @@ void TFormBrnMain::DispatchAnswer(bool ok, const TASK& task) {
     } else if (key == "CV=") {
         TabSheetSetup->ParamAnswer(key, value);
         if (testTab) {
-            TestVolumeAnswer(value);
+            TabSheetTest->VolumeAnswer(value);
         }
     } else if (TabSheetSetup->ParamAnswer(key, value)) {
         // "SN=", "CS=", "CW=", "SV=", "SP=": the Setup tab's rows.
@@ -99,17 +100,17 @@ void TFormBrnMain::DispatchAnswer(bool ok, const TASK& task) {
         }
     } else if (key == "SY=") {
         if (testTab) {
-            TestMeterSerialAnswer(value);
+            TabSheetTest->MeterSerialAnswer(value);
         }
     } else if (key == "EX=") {
         ResetBoardView();
         if (LinkThread) {
             LinkThread->RehandshakeRequest = true;
         }
-    } else if (testTab && DispatchTestAnswer(key, value)) {
+    } else if (testTab && TabSheetTest->Answer(key, value)) {
         // "ST=", "TP=", "AC=", "MC=", "MA=", "MP=": the modem's "MA=" while testing.
     } else if (key == "CI=") {
-        TestIonModeAnswer(value);
+        TabSheetTest->IonModeAnswer(value);
     } else if (key == "DA=") {
         ArchiveCountAnswer(true, value);
     } else if (key == "MA=") {

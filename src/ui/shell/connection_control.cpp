@@ -12,9 +12,9 @@
 #include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/gsm_tab.h"
-#include "ui/tabs/indicator_patterns.h"
 #include "ui/tabs/indicator_tab.h"
 #include "ui/tabs/setup_tab.h"
+#include "ui/tabs/test_tab.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -82,10 +82,6 @@ void TFormBrnMain::QueueCommand(const std::string& request) {
     }
 }
 
-void TFormBrnMain::SendIndicator(const std::array<uint8_t, 9>& symbols) {
-    QueueCommand(IdRequest(symbols));
-}
-
 void TFormBrnMain::SetOnlineState(bool online) {
     OnlineSince = online ? TickCount() : 0;
 }
@@ -103,32 +99,12 @@ void TFormBrnMain::ResetBoardView() {
     TabSheetSetup->Reset();
     ButtonOff->hide();
     ButtonTime->hide();
-    for (CheckPictures* check : {&ImageVolume, &ImageSerNum, &ImageSim, &ImageBtn, &ImageLink,
-                                 &ImageTmp, &ImageBat, &ImageGsm, &ImageLink}) {
-        check->ShowRed();
-    }
-    LabelTemperature->clear();
-    LabelVeltSerNum->clear();
-    LabelVeltVolume->clear();
-    StatusCount = 0;
-    LabelBattery->clear();
-    for (QFrame* shape : {ShapeBtn, ShapeSim}) {
-        shape->setStyleSheet(QStringLiteral("background: #c0c0c0;"));
-    }
-    GsmStage = ModemCheckStage::Idle;
-    LabelOk->hide();
-    PendingChecks |= 0xFFu;
+    TabSheetTest->Reset();
     ButtonPD->hide();
     ButtonTime->hide();
-    LabelIon->clear();
-    ImageIon.ShowRed();
     TabSheetInd->Reset();
     TabSheetGsm->Reset();
     ResetArchives();
-    LabelGsm->clear();
-    LabelVelt->clear();
-    GsmAutoStarted = false;
-    VerdictShown = false;
     LastAnswers->Clear();
 }
 
@@ -153,19 +129,9 @@ void TFormBrnMain::Timer1Timer() {
     }
     QWidget* page = PageControl1->currentWidget();
     if (page == TabSheetTest) {
-        if (!LinkThread || !LinkThread->Ready) {
-            return;
+        if (LinkThread && LinkThread->Ready) {
+            TabSheetTest->TimerTick();
         }
-        QueueCommand("@ST?");
-        if (GsmStage == ModemCheckStage::Idle) {
-            QueueCommand("@AC?");
-        }
-        if (BreakRequested) {
-            ShowProgress(QString(), 0);
-            GsmStage = ModemCheckStage::Idle;
-            QueueCommand("@MP=0");
-        }
-        TestTabTimerStep();
     } else if (page == TabSheetInd) {
         TabSheetInd->TimerTick();
     }

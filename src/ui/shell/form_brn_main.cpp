@@ -21,6 +21,7 @@
 #include "ui/tabs/gsm_tab.h"
 #include "ui/tabs/indicator_tab.h"
 #include "ui/tabs/setup_tab.h"
+#include "ui/tabs/test_tab.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -75,7 +76,10 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
             ButtonOffClick();
         }
     });
-    BuildTestTab();
+    TabSheetTest = new TTestTab(*this);
+    PageControl1->addTab(TabSheetTest, QStringLiteral(" Проверка "));
+    connect(TabSheetTest, &TTestTab::VerdictReady, this,
+            [this] { PageControl1->setCurrentWidget(TabSheetInd); });
     TabSheetInd = new TIndicatorTab(*this);
     PageControl1->addTab(TabSheetInd, QStringLiteral(" Индикатор "));
     TabSheetGsm = new TGsmTab(*this);
@@ -148,7 +152,6 @@ void TFormBrnMain::FormCreate() {
     }
     OpenJournal();
     StartLink();
-    Image1->setPixmap(Image2->pixmap());
     TabSheetSetup->LoadFaultTexts();
     TabSheetDataBase->LoadSettings();
 }
@@ -277,12 +280,12 @@ void TFormBrnMain::OnTabChanged(int index) {
     const QWidget* page = PageControl1->widget(index);
     if (page == TabSheetSetup) {
         // A GSM modem check under way keeps the operator on the Test tab.
-        if (GsmStage != ModemCheckStage::Idle) {
+        if (TabSheetTest->ModemStage() != ModemCheckStage::Idle) {
             PageControl1->setCurrentWidget(TabSheetTest);
         }
         TabSheetSetup->Shown();
     } else if (page == TabSheetTest) {
-        TabSheetTestShow();
+        TabSheetTest->Shown();
     } else if (page == TabSheetInd) {
         TabSheetInd->Shown();
     } else if (page == TabSheetGsm) {

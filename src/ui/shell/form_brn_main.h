@@ -6,13 +6,10 @@
 
 #include "link/link_window.h"
 #include "ui/dialogs/skin_manager.h"
-#include "ui/tabs/check_pictures.h"
 #include "ui/tabs/tab_host.h"
-#include "ui/tabs/test_checks.h"
 
 #include <QMainWindow>
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,8 +39,9 @@ class TJournalTab;
 class TUnsentCounter;
 class TBrnThread;
 class TGsmTab;
-class TSetupTab;
 class TIndicatorTab;
+class TSetupTab;
+class TTestTab;
 class ServerRequestRunner;
 class UiJobQueue;
 
@@ -54,11 +52,10 @@ class UiJobQueue;
 //                           ResetBoardView, the header's buttons, progress panel
 //   answer_dispatch.cpp     DispatchAnswer, HandleBoardLine
 //   access_gate.cpp         CheckAccess
-//   test_tab.cpp, archive_tabs.cpp:
-//                           the later tabs' controls and the hooks the window calls
-// The Setup tab with its verdict panel (TSetupTab, TVerdictPanel), the Indicator and GSM
-// tabs (TIndicatorTab, TGsmTab) and the database tab (TDatabaseTab) are widgets of their
-// own that reach the window through TabHost.
+//   archive_tabs.cpp        the archive tabs' hooks
+// The Setup tab with its verdict panel (TSetupTab, TVerdictPanel), the Test, Indicator and
+// GSM tabs (TTestTab, TIndicatorTab, TGsmTab) and the database tab (TDatabaseTab) are
+// widgets of their own that reach the window through TabHost.
 class TFormBrnMain : public QMainWindow, public LinkWindow, public TabHost {
     Q_OBJECT
 public:
@@ -94,9 +91,10 @@ public:
     void ButtonOffClick();
     void ButtonTimeClick();
     void ButtonPDClick();
-    void ShowProgress(const QString& text, int maximum);
-    void SetProgressText(const QString& text);
-    bool SetProgressStep(int position);
+    void ShowProgress(const QString& text, int maximum) override;
+    void SetProgressText(const QString& text) override;
+    bool SetProgressStep(int position) override;
+    bool ProgressBreakRequested() const override { return BreakRequested; }
     void ButtonBreakClick();
     TBrnThread* Worker() const { return LinkThread.get(); }
 
@@ -109,19 +107,6 @@ public:
     ServerRequestRunner& ServerRequests() override { return *ServerRunner; }
     TJournalHub& JournalHub() override { return *JournalService; }
     TBoardAnswers& BoardAnswers() override { return *LastAnswers; }
-
-    // ---- Test tab (test_tab.cpp)
-    void TabSheetTestShow();
-    void ButtonGsmClick();
-    void ImageSerNumRedClick();
-    void ImageTmpRedClick();
-    void ImageVolumeRedClick();
-    void ImageLinkRedClick();
-    void pmIon0Click(QAction* item);
-    void pmCopyTextClick();
-
-    // Puts the symbols on the board's LCD (connection_control.cpp).
-    void SendIndicator(const std::array<uint8_t, 9>& symbols);
 
     // ---- the worker's synchronised calls, run on the UI thread (connection_control.cpp)
     void SyncStatusText(const std::string& text) override;
@@ -150,7 +135,7 @@ public:
     QToolButton* ButtonOff = nullptr;
     QTabWidget* PageControl1 = nullptr;
     TSetupTab* TabSheetSetup = nullptr;
-    QWidget* TabSheetTest = nullptr;
+    TTestTab* TabSheetTest = nullptr;
     TIndicatorTab* TabSheetInd = nullptr;
     TGsmTab* TabSheetGsm = nullptr;
     QWidget* TabSheetDA = nullptr;
@@ -172,30 +157,6 @@ public:
     QAction* pmCopy = nullptr;
     QAction* pmDebugClear = nullptr;
 
-    // Test tab
-    QLabel* Image1 = nullptr;
-    QLabel* Image2 = nullptr;
-    QLabel* Image3 = nullptr;
-    CheckPictures ImageGsm, ImageBtn, ImageVolume, ImageSerNum, ImageTmp, ImageBat, ImageSim,
-        ImageIon, ImageLink;
-    QLabel* LabelVeltSerNum = nullptr;
-    QLabel* LabelTemperature = nullptr;
-    QLabel* LabelVeltVolume = nullptr;
-    QLabel* LabelVelt = nullptr;
-    QLabel* LabelBattery = nullptr;
-    QLabel* LabelIon = nullptr;
-    QFrame* ShapeBtn = nullptr;
-    QFrame* ShapeSim = nullptr;
-    QToolButton* ButtonGsm = nullptr;
-    QLabel* LabelGsm = nullptr;
-    QLabel* LabelOk = nullptr;
-    QMenu* PopupMenuTest = nullptr;
-    QMenu* pmIon = nullptr;
-    QAction *pmIon0 = nullptr, *pmIon1 = nullptr, *pmIon2 = nullptr, *pmIon3 = nullptr,
-            *pmIon4 = nullptr, *pmIon5 = nullptr;
-    QMenu* PopupMenuCopyText = nullptr;
-    QAction* pmCopyText = nullptr;
-
     // Archive tabs
     QLabel* LabelDACount = nullptr;
     QLabel* LabelMACount = nullptr;
@@ -211,18 +172,8 @@ public:
     // Production-server requests, one at a time off the UI thread; a child of the window.
     ServerRequestRunner* ServerRunner = nullptr;
     int32_t ClockOffset = 0;
-    int32_t StatusCount = 0;
-    std::string FirstStatus;
-    std::string LastStatus;
-    ModemCheckStage GsmStage = ModemCheckStage::Idle;
-    int32_t GsmTicks = 0;
     int32_t OffCountdown = 0;
-    uint32_t PendingChecks = 0;
     bool AccessGranted = false;
-    LinkTestStage LinkTestState = LinkTestStage::Idle;
-    uint32_t LinkTestTick = 0;
-    bool GsmAutoStarted = false;
-    bool VerdictShown = false;
     bool BreakRequested = false;
     uint32_t OnlineSince = 0;
     // The debug panel's width as the operator left it, kept while the panel is hidden.
@@ -240,17 +191,9 @@ private:
     void BuildHeader(QWidget* parent);
     void BuildProgressPanel();
     void BuildDebugPanel();
-    // one per tab
-    void BuildTestTab();
-    void BuildArchiveTabs();
+    void BuildArchiveTabs(); // archive_tabs.cpp
     void DockDebugPanel();
 
-    // Test tab hooks called by the dispatcher and the timer (test_tab.cpp)
-    bool DispatchTestAnswer(const std::string& key, const std::string& value);
-    void TestVolumeAnswer(const std::string& value);
-    void TestMeterSerialAnswer(const std::string& value);
-    void TestIonModeAnswer(const std::string& value);
-    void TestTabTimerStep();
     // Archive hooks (archive_tabs.cpp)
     void ArchiveCountAnswer(bool daily, const std::string& value);
     void ArchiveRecordAnswer(bool daily, const std::string& line);
