@@ -19,6 +19,7 @@ public:
     void QueueCommand(const std::string& request) override { Requests.push_back(request); }
     bool BoardReady() const override { return true; }
     bool BoardIdle() const override { return true; }
+    // No worker: no GSM modem check runs.
     void StartModemCheck() override {}
     bool StopModemCheck() override { return false; }
     bool CheckAccess() override { return true; }

@@ -12,7 +12,6 @@
 #include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/gsm_tab.h"
-#include "ui/tabs/indicator_patterns.h"
 #include "ui/tabs/indicator_tab.h"
 #include "ui/tabs/setup_tab.h"
 #include "ui/tabs/test_tab.h"
@@ -81,10 +80,6 @@ void TFormBrnMain::QueueCommand(const std::string& request) {
     if (LinkThread && LinkThread->Ready && !request.empty()) {
         LinkThread->AddExchange(request, true);
     }
-}
-
-void TFormBrnMain::SendIndicator(const std::array<uint8_t, 9>& symbols) {
-    QueueCommand(IdRequest(symbols));
 }
 
 void TFormBrnMain::SetOnlineState(bool online) {

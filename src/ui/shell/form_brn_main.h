@@ -6,12 +6,10 @@
 
 #include "link/link_window.h"
 #include "ui/dialogs/skin_manager.h"
-#include "ui/tabs/check_pictures.h"
 #include "ui/tabs/tab_host.h"
 
 #include <QMainWindow>
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,8 +39,8 @@ class TJournalTab;
 class TUnsentCounter;
 class TBrnThread;
 class TGsmTab;
-class TSetupTab;
 class TIndicatorTab;
+class TSetupTab;
 class TTestTab;
 class ServerRequestRunner;
 class UiJobQueue;
@@ -54,7 +52,7 @@ class UiJobQueue;
 //                           ResetBoardView, the header's buttons, progress panel
 //   answer_dispatch.cpp     DispatchAnswer, HandleBoardLine
 //   access_gate.cpp         CheckAccess
-//   archive_tabs.cpp        the archive tabs' hooks the window calls
+//   archive_tabs.cpp        the archive tabs' hooks
 // The Setup tab with its verdict panel (TSetupTab, TVerdictPanel), the Test, Indicator and
 // GSM tabs (TTestTab, TIndicatorTab, TGsmTab) and the database tab (TDatabaseTab) are
 // widgets of their own that reach the window through TabHost.
@@ -110,9 +108,6 @@ public:
     TJournalHub& JournalHub() override { return *JournalService; }
     TBoardAnswers& BoardAnswers() override { return *LastAnswers; }
 
-    // Puts the symbols on the board's LCD (connection_control.cpp).
-    void SendIndicator(const std::array<uint8_t, 9>& symbols);
-
     // ---- the worker's synchronised calls, run on the UI thread (connection_control.cpp)
     void SyncStatusText(const std::string& text) override;
     void SyncDebugLine(const std::string& line) override;
@@ -162,7 +157,6 @@ public:
     QAction* pmCopy = nullptr;
     QAction* pmDebugClear = nullptr;
 
-
     // Archive tabs
     QLabel* LabelDACount = nullptr;
     QLabel* LabelMACount = nullptr;
@@ -197,8 +191,7 @@ private:
     void BuildHeader(QWidget* parent);
     void BuildProgressPanel();
     void BuildDebugPanel();
-    // one per tab
-    void BuildArchiveTabs();
+    void BuildArchiveTabs(); // archive_tabs.cpp
     void DockDebugPanel();
 
     // Archive hooks (archive_tabs.cpp)
