@@ -265,14 +265,11 @@ TEST_F(JournalShift, MarksWhatDoesNotAddUp) {
     Child<QLineEdit>(Window.get(), "EditJournalSerial")->clear();
 
     if (const char* folder = std::getenv("VELT_SCREENSHOTS")) {
-        Window->resize(1100, 640);
+        Window->resize(1100, 780);
         QTest::qWait(50);
         // Shown again at once: the window shows the Setup tab whenever the link resets.
         OpenJournalTab();
         EXPECT_TRUE(Window->grab().save(QDir(folder).filePath("journal_tab.png")));
-        EXPECT_TRUE(Child<QWidget>(Window.get(), "JournalCharts")
-                        ->grab()
-                        .save(QDir(folder).filePath("journal_charts.png")));
     }
     PrintableLabels.Clear();
 }
