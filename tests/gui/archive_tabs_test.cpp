@@ -395,9 +395,10 @@ TEST_F(LongArchiveSession, ProgressShowsWhileRecordsArriveAndBreakEndsTheRead) {
     tab->ButtonRead->click();
     ASSERT_TRUE(WaitFor([&] { return tab->ProgressBar->value() >= 5; }));
     EXPECT_EQ(tab->ProgressBar->maximum(), 400);
-    // The chart fills with the list, not after it.
-    EXPECT_EQ(ArchiveChart(tab, "ChartViewDA").Bars->count(),
-              tab->ListView->topLevelItemCount() - 1);
+    // The chart fills while the read runs, not only after it.
+    const ArchiveChart chart(tab, "ChartViewDA");
+    ASSERT_TRUE(WaitFor([&] { return chart.Bars->count() > 0; }));
+    EXPECT_TRUE(tab->Model().Progress().Active());
     EXPECT_TRUE(tab->LabelProgress->text().endsWith(QStringLiteral(" из 400")));
 
     tab->ButtonBreak->click();
@@ -410,6 +411,7 @@ TEST_F(LongArchiveSession, ProgressShowsWhileRecordsArriveAndBreakEndsTheRead) {
     QTest::qWait(200);
     EXPECT_EQ(tab->ListView->topLevelItemCount(), atEnd);
     EXPECT_TRUE(tab->LabelProgress->text().endsWith(QStringLiteral(", чтение прервано")));
+    EXPECT_EQ(chart.Bars->count(), atEnd - 1);
 }
 
 // Sixty days as the simulator makes them: nothing marked but events; the README's picture.

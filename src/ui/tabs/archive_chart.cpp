@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QTimer>
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
@@ -20,6 +21,7 @@ namespace {
 const QColor BarColour(0x3b, 0x82, 0xc4);
 const QColor MarkedColour(0xd6, 0x33, 0x2e);
 const QColor TemperatureColour(0xe0, 0x8a, 0x1e);
+constexpr int ShowIntervalMs = 1000;
 // Room a date label takes under the bars, in pixels.
 constexpr int DateLabelWidth = 80;
 
@@ -92,6 +94,10 @@ TArchiveChart::TArchiveChart(const QString& suffix, QWidget* parent)
         line->attachAxis(Dates);
         line->attachAxis(Degrees);
     }
+    ShowTimer = new QTimer(this);
+    ShowTimer->setSingleShot(true);
+    ShowTimer->setInterval(ShowIntervalMs);
+    connect(ShowTimer, &QTimer::timeout, this, &TArchiveChart::ShowPending);
     connect(Consumption, &QBarSet::hovered, this, &TArchiveChart::ShowBarTip);
     connect(Events, &QScatterSeries::hovered, this, &TArchiveChart::ShowEventTip);
     FollowSkin();
@@ -99,6 +105,7 @@ TArchiveChart::TArchiveChart(const QString& suffix, QWidget* parent)
 }
 
 void TArchiveChart::Clear() {
+    ShowTimer->stop();
     Chart.Clear();
     ShownBars = 0;
     ShownPoints = 0;
@@ -138,13 +145,20 @@ void TArchiveChart::resizeEvent(QResizeEvent* event) {
     LabelDates();
 }
 
+void TArchiveChart::ShowSoon() {
+    if (!ShowTimer->isActive()) {
+        ShowTimer->start();
+    }
+}
+
 void TArchiveChart::ShowPending() {
+    ShowTimer->stop();
     const auto& bars = Chart.Bars();
     const auto& points = Chart.Points();
     if (ShownPoints == points.size()) {
         return;
     }
-    // One append per series for the whole batch: each append lays the chart out anew.
+    // The new bars in one append: each append lays all bars out anew.
     QList<qreal> litres;
     QList<int> marked;
     for (size_t i = ShownBars; i < bars.size(); ++i) {
@@ -153,9 +167,12 @@ void TArchiveChart::ShowPending() {
             marked << static_cast<int>(i);
         }
     }
+    // The lines are replaced whole: appending a list adds its points one by one, and
+    // each point lays the whole line out again.
     QList<QPointF> temperatures;
     QList<QPointF> events;
-    for (size_t i = ShownPoints; i < points.size(); ++i) {
+    temperatures.reserve(static_cast<qsizetype>(points.size()));
+    for (size_t i = 0; i < points.size(); ++i) {
         const QPointF at(RecordX(i), points[i].Temperature / 10.0);
         temperatures << at;
         if (points[i].Events != 0) {
@@ -164,8 +181,8 @@ void TArchiveChart::ShowPending() {
     }
     Consumption->append(litres);
     Consumption->selectBars(marked);
-    Temperature->append(temperatures);
-    Events->append(events);
+    Temperature->replace(temperatures);
+    Events->replace(events);
     ShownBars = bars.size();
     ShownPoints = points.size();
     LabelDates();

@@ -5,6 +5,7 @@
 
 class QBarSet;
 class QCategoryAxis;
+class QTimer;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
@@ -24,7 +25,11 @@ public:
     void Clear();
     // A record as the list shows it, at the list's end; drawn at the next ShowPending().
     void Add(const ARCHIVE_RECORD& record);
+    // Draws the records added since the last time, at once.
     void ShowPending();
+    // The same within a second, while a read runs: every update redraws all bars and
+    // costs the read more the longer the archive grows.
+    void ShowSoon();
 
     const ArchiveChartData& Data() const { return Chart; }
 
@@ -38,6 +43,7 @@ private:
     void ShowEventTip(const QPointF& point, bool hovered);
 
     ArchiveChartData Chart;
+    QTimer* ShowTimer;
     size_t ShownBars = 0;
     size_t ShownPoints = 0;
     QBarSet* Consumption;

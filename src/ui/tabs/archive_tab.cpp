@@ -186,8 +186,13 @@ void TArchiveTab::CountAnswer(const std::string& value) {
 
 void TArchiveTab::RecordAnswer(const std::string& line) {
     const ArchiveRow row = Archive.TakeRecordAnswer(line);
+    // The answer's record is nearly always the one just appended; no search for it then.
     const ARCHIVE_RECORD_LIST& records = Archive.Records();
-    Chart->Add(*records.Get(records.IndexOf(row.Number)));
+    const ARCHIVE_RECORD* record = records.Get(records.Count() - 1);
+    if (record->Number != row.Number) {
+        record = records.Get(records.IndexOf(row.Number));
+    }
+    Chart->Add(*record);
     auto* item = new QTreeWidgetItem(QStringList{Text(row.Caption), Text(row.Date), Text(row.Time),
                                                  Text(row.Counter), Text(row.Temperature),
                                                  Text(row.Events)});
@@ -224,7 +229,11 @@ void TArchiveTab::ShowPendingItems() {
             ListView->setToolTip(QString::fromStdString(ArchiveEventsLegend()));
         }
     }
-    Chart->ShowPending();
+    if (Archive.Progress().Active()) {
+        Chart->ShowSoon();
+    } else {
+        Chart->ShowPending();
+    }
     if (!ProgressBar->isHidden()) {
         ShowReadProgress();
     }
