@@ -7,9 +7,11 @@
 #include "gui_fixture.h"
 #include "link/brn_thread.h"
 #include "platform/clock.h"
+#include "ui/dialogs/skin_manager.h"
 #include "ui/tabs/archive_tab.h"
 #include "ui/tabs/frame_param.h"
 
+#include <QAbstractAxis>
 #include <QAction>
 #include <QBarSeries>
 #include <QBarSet>
@@ -190,6 +192,25 @@ TEST_F(ArchiveView, ChartIsSavedAsPng) {
     const QImage image(Out.filePath("chart.png"));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), view->size() * view->devicePixelRatio());
+}
+
+TEST_F(ArchiveView, ChartsFollowTheSkin) {
+    Window.show();
+    Window.PageControl1->setCurrentWidget(Window.ArchiveDA);
+    auto* view = Child<QChartView>(&Window, "ChartViewDA");
+    const auto lightness = [view] {
+        return std::pair(view->chart()->backgroundBrush().color().lightness(),
+                         view->chart()->axes().value(0)->labelsColor().lightness());
+    };
+    TSkinManager skins;
+    ASSERT_TRUE(skins.ApplySkin("Graphite (internal)"));
+    const auto [darkBackground, lightText] = lightness();
+    EXPECT_LT(darkBackground, 100);
+    EXPECT_GT(lightText, 150);
+    ASSERT_TRUE(skins.ApplySkin(TSkinManager::InternalSkinName));
+    const auto [lightBackground, darkText] = lightness();
+    EXPECT_GT(lightBackground, 150);
+    EXPECT_LT(darkText, 100);
 }
 
 // The share stored in the settings comes back when the tab is first shown; the operator's
