@@ -1,14 +1,23 @@
 // A whole daily archive read through the real worker and window logic (offscreen) from
-// veltsim at 115200 baud, against the wire time of the bytes exchanged (10 bits a byte).
-// A relay between the window and veltsim counts those bytes.
+// veltsim at 115200 baud, against the wire time of the bytes exchanged.
 //
-// Where the time goes (1,000 records, 2 shared cores under other builds): the ratio is
-// 1.13 to 1.17 (it was 1.22 to 1.25 while the worker polled every 1 ms). What remains is
-// veltsim's 1 ms time steps (it releases a request's answer at a millisecond boundary),
-// the answer's synchronised call between an answer and the next request, and the
-// hand-overs between the relay's, veltsim's and the program's threads on a busy machine.
+// The ratio is the read's elapsed time (from the click on "read" to the end of the
+// progress) over its wire time: every byte the program sent to the board and received from
+// it during the read (requests, echoes, answers), as the kernel counted them on the
+// program's own TCP connection, at 10 bits a byte. That is the least a serial line needs:
+// veltsim takes a request in at the baud rate and only then echoes and answers it at the
+// same rate, handing each byte over when its stop bit is out, so a program that costs
+// nothing scores 1.00. Nothing stands between the program and veltsim.
 //
-// Usage: archive_read_bench [records]   (default 1000)
+// Where the time goes (1,000 records, 2 cores shared with other builds, load 3 to 6): the
+// ratio is 1.06 to 1.12. Of the 0.3 to 0.6 ms a record costs beyond its 5.02 ms of wire,
+// about 0.25 ms is the answer's synchronised call (0.15 to 0.2 ms before the UI thread takes
+// it up, 0.06 ms in the window's handler, then the worker's wake-up); the rest is the
+// wake-ups of the worker and of veltsim on a busy machine. veltsim dates a request by the
+// kernel's stamp and answers it from its arrival, so its own late wake-ups cost only when
+// an answer's last byte leaves late.
+//
+// Usage: archive_read_bench [records [veltsim]]   (default 1000, the veltsim built here)
 
 #include "link/brn_thread.h"
 #include "ui/shell/form_brn_main.h"
@@ -26,18 +35,17 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <arpa/inet.h>
-#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 #include <functional>
+#include <linux/tcp.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,83 +59,48 @@ constexpr uint32_t Baud = 115200;
     std::exit(1);
 }
 
-int Loopback(uint16_t port, bool listen) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    if (listen) {
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0)
-            Fail("relay cannot listen");
-    } else if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        Fail("relay cannot reach veltsim");
-    }
-    return fd;
-}
-
-uint16_t PortOf(int fd) {
+uint16_t PeerPort(int fd) {
     sockaddr_in a{};
     socklen_t size = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0 || a.sin_family != AF_INET)
+        return 0;
     return ntohs(a.sin_port);
 }
 
-// Passes one connection through to veltsim and counts the bytes of each direction.
-class CountingRelay {
-public:
-    explicit CountingRelay(uint16_t boardPort) : Listener(Loopback(0, true)) {
-        Port = PortOf(Listener);
-        Thread = std::thread([this, boardPort] { Run(boardPort); });
+// The program's connection to the board: the one socket of this process whose peer is
+// veltsim's port.
+int BoardConnection(uint16_t boardPort) {
+    int found = -1;
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        Fail("cannot list the descriptors");
+    while (const dirent* entry = ::readdir(fds)) {
+        const int fd = std::atoi(entry->d_name);
+        struct stat st {};
+        if (entry->d_name[0] != '.' && ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode) &&
+            PeerPort(fd) == boardPort)
+            found = fd;
     }
-    ~CountingRelay() {
-        Stop = true;
-        ::shutdown(Listener, SHUT_RDWR);
-        Thread.join();
-        ::close(Listener);
-    }
-    uint16_t Port = 0;
-    std::atomic<uint64_t> ToBoard{0};
-    std::atomic<uint64_t> FromBoard{0};
+    ::closedir(fds);
+    if (found < 0)
+        Fail("no connection to veltsim");
+    return found;
+}
 
-private:
-    void Run(uint16_t boardPort) {
-        const int window = ::accept(Listener, nullptr, nullptr);
-        if (window < 0)
-            return;
-        const int on = 1;
-        ::setsockopt(window, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        const int board = Loopback(boardPort, false);
-        pollfd fds[2] = {{window, POLLIN, 0}, {board, POLLIN, 0}};
-        char buffer[4096];
-        while (!Stop) {
-            if (::poll(fds, 2, 50) <= 0)
-                continue;
-            for (int i = 0; i < 2; ++i) {
-                if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                    continue;
-                const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-                if (n <= 0) {
-                    Stop = true;
-                    break;
-                }
-                (i == 0 ? ToBoard : FromBoard) += static_cast<uint64_t>(n);
-                // veltsim leaves Nagle on: its second small segment of an answer waits for
-                // our ACK, which Linux delays by some 40 ms. A bench cable has no such gap.
-                if (i == 1)
-                    ::setsockopt(board, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
-                ::send(fds[1 - i].fd, buffer, static_cast<size_t>(n), MSG_NOSIGNAL);
-            }
-        }
-        ::close(window);
-        ::close(board);
-    }
-    int Listener;
-    std::atomic<bool> Stop{false};
-    std::thread Thread;
+// Bytes the kernel has carried on a connection: sent (and acknowledged) and received.
+struct WireBytes {
+    uint64_t Sent = 0;
+    uint64_t Received = 0;
 };
+
+WireBytes Carried(int fd) {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+        size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+        Fail("the kernel does not count the connection's bytes");
+    return {info.tcpi_bytes_acked, info.tcpi_bytes_received};
+}
 
 double CpuSeconds(clockid_t clock) {
     timespec t{};
@@ -155,18 +128,18 @@ bool RunUntil(const std::function<bool()>& done, int ms) {
 
 int main(int argc, char** argv) {
     const int records = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const QString veltsim = argc > 2 ? QString::fromLocal8Bit(argv[2]) : VELTSIM_PATH;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
     QProcess sim;
-    sim.start(VELTSIM_PATH, {"--tcp", "0", "--baud", QString::number(Baud), "--daily",
+    sim.start(veltsim, {"--tcp", "0", "--baud", QString::number(Baud), "--daily",
                              QString::number(records), "--idle-timeout", "0"});
     if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000))
         Fail("veltsim did not start");
     const QByteArray banner = sim.readLine().trimmed();
     const uint16_t boardPort =
         static_cast<uint16_t>(banner.mid(banner.lastIndexOf(':') + 1).toInt());
-    CountingRelay relay(boardPort);
 
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
@@ -175,7 +148,7 @@ int main(int argc, char** argv) {
     if (!ini.open(QIODevice::WriteOnly))
         Fail("cannot write the settings");
     ini.write("[SETUP]\r\nUseTcp=1\r\nTcpAdr=127.0.0.1\r\nTcpPort=" +
-              QByteArray::number(relay.Port) + "\r\n");
+              QByteArray::number(boardPort) + "\r\n");
     ini.close();
 
     int failures = 0;
@@ -192,8 +165,8 @@ int main(int argc, char** argv) {
         RunUntil([] { return false; }, 300);
         failures = window.Worker()->FailureCount;
 
-        const uint64_t sentBefore = relay.ToBoard;
-        const uint64_t receivedBefore = relay.FromBoard;
+        const int connection = BoardConnection(boardPort);
+        const WireBytes before = Carried(connection);
         const double uiCpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const auto start = SteadyClock::now();
@@ -203,8 +176,12 @@ int main(int argc, char** argv) {
         const double elapsed = std::chrono::duration<double>(SteadyClock::now() - start).count();
         const double uiCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - uiCpuStart;
         const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
-        const uint64_t sent = relay.ToBoard - sentBefore;
-        const uint64_t received = relay.FromBoard - receivedBefore;
+        // The last request's bytes are acknowledged by the answer that ended the read.
+        const WireBytes after = Carried(connection);
+        if (BoardConnection(boardPort) != connection)
+            Fail("the connection changed during the read");
+        const uint64_t sent = after.Sent - before.Sent;
+        const uint64_t received = after.Received - before.Received;
         const double wire = static_cast<double>(sent + received) * 10.0 / Baud;
         const int got = tab->Model().Progress().Received();
 
@@ -213,7 +190,7 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(received));
         std::printf("per record: elapsed %.3f ms, wire %.3f ms\n", elapsed * 1000.0 / got,
                     wire * 1000.0 / got);
-        std::printf("cpu: ui thread %.3f s, process %.3f s (relay included)\n", uiCpu, cpu);
+        std::printf("cpu: ui thread %.3f s, process %.3f s (veltsim not included)\n", uiCpu, cpu);
         std::printf("failed exchanges before the read: %d\n", failures);
         std::printf("archive-read: records %d, elapsed %.3f s, wire %.3f s, ratio %.3f\n", got,
                     elapsed, wire, elapsed / wire);

@@ -3,6 +3,7 @@
 #include "ui/shell/form_brn_main.h"
 #include "ui/tabs/archive_tab.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/test_tab.h"
 #include "ui_probe.h"
 
 #include <QAction>
@@ -103,7 +104,7 @@ bool ScriptedOperator::TryAction(int kind) {
     case DoGsmCheck:
         return Click(w.TabSheetGsm, Uniform(0, 3) ? w.ButtonGsmStart : w.ButtonGsmStop);
     case DoTestTabGsm:
-        return Click(w.TabSheetTest, w.ButtonGsm);
+        return Click(w.TabSheetTest, w.TabSheetTest->findChild<QToolButton*>("ButtonGsm"));
     case DoArchiveRead: {
         TArchiveTab* tab = Uniform(0, 1) ? w.ArchiveDA : w.ArchiveMA;
         return Click(tab, Uniform(0, 4) ? tab->ButtonRead : tab->ButtonBreak);

@@ -10,6 +10,7 @@
 #include "board/board_simulator.h"
 #include "link/brn_thread.h"
 #include "ui/shell/form_brn_main.h"
+#include "ui/tabs/test_tab.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "board/board_simulator.h"
 
+#include "board/arrival_read.h"
 #include "board/board_session.h"
 #include "board/operator_commands.h"
 #include "board/wire_pacer.h"
@@ -19,6 +20,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <random>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -30,26 +32,31 @@ namespace velt {
 
 namespace {
 
-constexpr int MaxPollMs = 20; // how late a ManualClock's advance may be noticed
+constexpr uint64_t MaxPollUs = 20'000; // how late a ManualClock's advance may be noticed
+// A long answer leaves in pieces at most this far apart; its last byte leaves on time.
+constexpr uint64_t BurstUs = 1000;
 // Beyond this, output is lost as on an overrun line. A pty keeps less: bytes that no
 // program reads are stale by the time one opens the port.
 constexpr size_t MaxOutbox = 64 * 1024;
 constexpr size_t MaxPtyOutbox = 4 * 1024;
 constexpr uint64_t PtyDeadAfterDropMs = 1000;
 
-// Milliseconds on the clock seam as a 64-bit count that does not wrap.
-class Milliseconds {
+// Microseconds on the clock seam since the simulator began. A clock installed later that
+// reads behind the last one holds time still instead of throwing it far ahead.
+class Microseconds {
 public:
-    Milliseconds() : LastTick(TickCount()) {}
+    Microseconds() : Last(MicroTicks()) {}
     uint64_t Now() {
-        uint32_t tick = TickCount();
-        Elapsed += TicksSince(LastTick, tick);
-        LastTick = tick;
+        const uint64_t now = MicroTicks();
+        if (now > Last)
+            Elapsed += now - Last;
+        Last = now;
         return Elapsed;
     }
+    uint64_t NowMs() { return Now() / 1000; }
 
 private:
-    uint32_t LastTick;
+    uint64_t Last;
     uint64_t Elapsed = 0;
 };
 
@@ -79,7 +86,7 @@ struct BoardSimulator::Impl {
     enum class Transport { None, Descriptor, Tcp, Pty };
 
     explicit Impl(BoardOptions options)
-        : Options(std::move(options)), Session(Options, Clock.Now()), Tx(Options.Baud),
+        : Options(std::move(options)), Session(Options, Clock.NowMs()), Tx(Options.Baud),
           Rx(Options.Baud), Random(Options.Seed) {}
 
     ~Impl() {
@@ -100,12 +107,12 @@ struct BoardSimulator::Impl {
     }
     void Run();
     void Accept(uint64_t nowMs);
-    void ReadInput(uint64_t nowMs);
-    void Step(uint64_t nowMs);
-    void WriteOutput(uint64_t nowMs);
+    void ReadInput(uint64_t nowUs);
+    void Step(uint64_t nowUs);
+    void WriteOutput(uint64_t nowUs);
     void Disconnect(uint64_t nowMs);
     void Connect(int fd, uint64_t nowMs);
-    int PollTimeout(uint64_t nowMs);
+    uint64_t PollTimeoutUs(uint64_t nowUs);
     void Fail(std::string* error, const std::string& text) {
         if (error)
             *error = text;
@@ -113,7 +120,7 @@ struct BoardSimulator::Impl {
 
     BoardOptions Options;
     std::mutex Mutex; // the session, the clock and the buffers below
-    Milliseconds Clock;
+    Microseconds Clock;
     BoardSession Session;
     WirePacer Tx;
     WirePacer Rx;
@@ -122,6 +129,7 @@ struct BoardSimulator::Impl {
     std::deque<std::pair<uint64_t, std::string>> Inbox; // bytes and when their wire time ends
     std::optional<uint64_t> DeadUntilMs;                // a pty after a drop
     bool Closing = false;                               // close once the outbox is out
+    uint64_t LookedUs = 0;                              // when the descriptors were last looked at
 
     Transport Kind = Transport::None;
     int ListenFd = -1;
@@ -164,6 +172,8 @@ void BoardSimulator::Impl::Stop() {
 void BoardSimulator::Impl::Connect(int fd, uint64_t nowMs) {
     ConnFd = fd;
     ConnIsSocket = IsSocket(fd);
+    if (ConnIsSocket)
+        StampArrivals(fd);
     Outbox.clear();
     Inbox.clear();
     Tx.Reset();
@@ -213,14 +223,16 @@ void BoardSimulator::Impl::Accept(uint64_t nowMs) {
     Connect(fd, nowMs);
 }
 
-void BoardSimulator::Impl::ReadInput(uint64_t nowMs) {
+void BoardSimulator::Impl::ReadInput(uint64_t nowUs) {
     char buffer[4096];
     for (;;) {
-        ssize_t n = read(ConnFd, buffer, sizeof buffer);
+        const ArrivedBytes got = ReadArrived(ConnFd, buffer, sizeof buffer, ConnIsSocket);
+        const ssize_t n = got.Count;
         if (n > 0) {
             if (DeadUntilMs)
                 continue;
-            Rx.Resume(nowMs * 1000);
+            // The bytes came in after the last look, however late this thread woke to them.
+            Rx.Resume(nowUs - std::min(got.AgeUs, nowUs - LookedUs));
             uint64_t arrivedUs = Rx.Occupy(static_cast<size_t>(n));
             Inbox.emplace_back(arrivedUs, std::string(buffer, static_cast<size_t>(n)));
             continue;
@@ -228,12 +240,13 @@ void BoardSimulator::Impl::ReadInput(uint64_t nowMs) {
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
             return;
         // End of stream or a broken connection.
-        Disconnect(nowMs);
+        Disconnect(nowUs / 1000);
         return;
     }
 }
 
-void BoardSimulator::Impl::Step(uint64_t nowMs) {
+void BoardSimulator::Impl::Step(uint64_t nowUs) {
+    const uint64_t nowMs = nowUs / 1000;
     if (DeadUntilMs) {
         if (nowMs < *DeadUntilMs)
             return;
@@ -242,13 +255,16 @@ void BoardSimulator::Impl::Step(uint64_t nowMs) {
     }
     // What fell due before this moment happens before the bytes that arrived by it are read.
     Session.Advance(nowMs);
-    while (!Closing && !Inbox.empty() && Inbox.front().first <= nowMs * 1000) {
+    // The board answers the moment a request is in, however late this thread woke to it.
+    uint64_t answerFromUs = nowUs;
+    while (!Closing && !Inbox.empty() && Inbox.front().first <= nowUs) {
         Session.Receive(Inbox.front().second, nowMs);
+        answerFromUs = Inbox.front().first;
         Inbox.pop_front();
     }
     std::string output = Session.TakeOutput();
     if (Outbox.empty() && !output.empty())
-        Tx.Resume(nowMs * 1000);
+        Tx.Resume(answerFromUs);
     for (char c : output) {
         if (Options.Garbage > 0 && Random() < Options.Garbage * 4294967296.0) {
             char noise = static_cast<char>(Random());
@@ -261,13 +277,13 @@ void BoardSimulator::Impl::Step(uint64_t nowMs) {
         Outbox.resize(limit);
     if (Session.TakeDropRequest())
         Closing = true;
-    WriteOutput(nowMs);
+    WriteOutput(nowUs);
     if (Closing && Outbox.empty())
         Disconnect(nowMs);
 }
 
-void BoardSimulator::Impl::WriteOutput(uint64_t nowMs) {
-    size_t allowed = Tx.Allowance(Outbox.size(), nowMs * 1000);
+void BoardSimulator::Impl::WriteOutput(uint64_t nowUs) {
+    size_t allowed = Tx.Allowance(Outbox.size(), nowUs);
     if (allowed == 0)
         return;
     ssize_t n = ConnIsSocket ? send(ConnFd, Outbox.data(), allowed, MSG_NOSIGNAL)
@@ -276,52 +292,59 @@ void BoardSimulator::Impl::WriteOutput(uint64_t nowMs) {
         Tx.Occupy(static_cast<size_t>(n));
         Outbox.erase(0, static_cast<size_t>(n));
     } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-        Disconnect(nowMs);
+        Disconnect(nowUs / 1000);
     }
 }
 
-int BoardSimulator::Impl::PollTimeout(uint64_t nowMs) {
-    std::optional<uint64_t> next = Session.NextEventMs();
+uint64_t BoardSimulator::Impl::PollTimeoutUs(uint64_t nowUs) {
+    std::optional<uint64_t> next;
     auto earliest = [&](uint64_t t) {
         if (!next || t < *next)
             next = t;
     };
+    if (std::optional<uint64_t> eventMs = Session.NextEventMs())
+        earliest(*eventMs * 1000);
     if (DeadUntilMs)
-        earliest(*DeadUntilMs);
+        earliest(*DeadUntilMs * 1000);
     if (!Inbox.empty())
-        earliest(Inbox.front().first / 1000);
-    if (!Outbox.empty() && Tx.FreeAtUs() > nowMs * 1000)
-        earliest(Tx.FreeAtUs() / 1000);
-    if (!next || *next <= nowMs)
-        return next ? 0 : MaxPollMs;
-    return static_cast<int>(std::min<uint64_t>(*next - nowMs, MaxPollMs));
+        earliest(Inbox.front().first);
+    // Bytes already due wait for the socket instead (POLLOUT).
+    if (Tx.Allowance(Outbox.size(), nowUs) < Outbox.size())
+        earliest(Tx.NextLookUs(Outbox.size(), nowUs, BurstUs));
+    if (!next)
+        return MaxPollUs;
+    return *next <= nowUs ? 0 : std::min(*next - nowUs, MaxPollUs);
 }
 
 void BoardSimulator::Impl::Run() {
+    // The kernel may otherwise let a wake-up slip by 50 us, a few per cent of an exchange.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     while (!StopRequested) {
         pollfd fds[3];
         nfds_t count = 0;
         fds[count++] = {WakeRead, POLLIN, 0};
         int listenIndex = -1;
         int connIndex = -1;
-        int timeout;
+        timespec timeout{};
         {
             std::lock_guard lock(Mutex);
-            uint64_t nowMs = Clock.Now();
-            timeout = PollTimeout(nowMs);
+            uint64_t nowUs = Clock.Now();
+            const uint64_t timeoutUs = PollTimeoutUs(nowUs);
+            timeout.tv_sec = static_cast<time_t>(timeoutUs / 1'000'000);
+            timeout.tv_nsec = static_cast<long>(timeoutUs % 1'000'000 * 1000);
             if (ListenFd >= 0) {
                 listenIndex = static_cast<int>(count);
                 fds[count++] = {ListenFd, POLLIN, 0};
             }
             if (ConnFd >= 0) {
                 short events = POLLIN;
-                if (!Outbox.empty() && Tx.Allowance(Outbox.size(), nowMs * 1000) > 0)
+                if (!Outbox.empty() && Tx.Allowance(Outbox.size(), nowUs) > 0)
                     events |= POLLOUT;
                 connIndex = static_cast<int>(count);
                 fds[count++] = {ConnFd, events, 0};
             }
         }
-        if (poll(fds, count, timeout) < 0 && errno != EINTR)
+        if (ppoll(fds, count, &timeout, nullptr) < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN) {
             char drain[64];
@@ -329,14 +352,15 @@ void BoardSimulator::Impl::Run() {
             }
         }
         std::lock_guard lock(Mutex);
-        uint64_t nowMs = Clock.Now();
+        uint64_t nowUs = Clock.Now();
         if (listenIndex >= 0 && (fds[listenIndex].revents & POLLIN))
-            Accept(nowMs);
+            Accept(nowUs / 1000);
         else if (connIndex >= 0 && ConnFd >= 0 &&
                  (fds[connIndex].revents & (POLLIN | POLLHUP | POLLERR)))
-            ReadInput(nowMs);
+            ReadInput(nowUs);
         if (ConnFd >= 0)
-            Step(nowMs);
+            Step(nowUs);
+        LookedUs = nowUs;
     }
     IsRunning = false;
 }
@@ -357,7 +381,7 @@ bool BoardSimulator::ServeDescriptor(int fd, std::string* error) {
     }
     {
         std::lock_guard lock(P->Mutex);
-        P->Connect(fd, P->Clock.Now());
+        P->Connect(fd, P->Clock.NowMs());
     }
     return P->Begin(Impl::Transport::Descriptor, error);
 }
@@ -421,7 +445,7 @@ bool BoardSimulator::OpenPty(std::string* error) {
     P->PtySlave = slave;
     {
         std::lock_guard lock(P->Mutex);
-        P->Connect(master, P->Clock.Now());
+        P->Connect(master, P->Clock.NowMs());
     }
     return P->Begin(Impl::Transport::Pty, error);
 }
@@ -447,7 +471,7 @@ std::string BoardSimulator::Command(const std::string& line) {
     std::string reply;
     {
         std::lock_guard lock(P->Mutex);
-        reply = RunOperatorCommand(P->Session, line, P->Clock.Now());
+        reply = RunOperatorCommand(P->Session, line, P->Clock.NowMs());
     }
     if (P->WakeWrite >= 0)
         P->Wake();

@@ -12,17 +12,24 @@ void WirePacer::Resume(uint64_t nowUs) {
 size_t WirePacer::Allowance(size_t pending, uint64_t nowUs) const {
     if (ByteUs == 0)
         return pending;
-    // The tick counter has millisecond steps: the true time lies somewhere in this one.
-    double windowEnd = static_cast<double>(nowUs) + 1000.0;
-    if (FreeAt >= windowEnd)
+    const double now = static_cast<double>(nowUs);
+    if (now <= FreeAt)
         return 0;
-    auto fits = static_cast<size_t>(std::ceil((windowEnd - FreeAt) / ByteUs));
-    return std::min(pending, fits);
+    // A byte whose stop bit ends exactly now has arrived; the small margin keeps rounding
+    // in the division from holding it back by a whole byte.
+    auto over = static_cast<size_t>(std::floor((now - FreeAt) / ByteUs + 1e-9));
+    return std::min(pending, over);
+}
+
+uint64_t WirePacer::NextLookUs(size_t pending, uint64_t nowUs, uint64_t burstUs) const {
+    const auto first = static_cast<uint64_t>(std::ceil(ArrivalUs(1)));
+    const auto last = static_cast<uint64_t>(std::ceil(ArrivalUs(pending)));
+    return std::max(first, std::min(last, nowUs + burstUs));
 }
 
 uint64_t WirePacer::Occupy(size_t bytes) {
-    FreeAt += ByteUs * static_cast<double>(bytes);
-    return static_cast<uint64_t>(FreeAt);
+    FreeAt = ArrivalUs(bytes);
+    return static_cast<uint64_t>(std::ceil(FreeAt));
 }
 
 } // namespace velt

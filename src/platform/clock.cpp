@@ -17,6 +17,12 @@ public:
         return static_cast<uint32_t>(ms);
     }
 
+    uint64_t MicroTicks() override {
+        using namespace std::chrono;
+        auto us = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+        return static_cast<uint64_t>(us);
+    }
+
     void Sleep(uint32_t ms) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
@@ -96,6 +102,11 @@ ManualClock::ManualClock(uint32_t startTick, LocalDateTime start)
 uint32_t ManualClock::TickCount() {
     std::lock_guard lock(Mutex);
     return StartTick + static_cast<uint32_t>(Elapsed);
+}
+
+uint64_t ManualClock::MicroTicks() {
+    std::lock_guard lock(Mutex);
+    return (StartTick + Elapsed) * 1000;
 }
 
 void ManualClock::Sleep(uint32_t ms) {

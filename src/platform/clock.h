@@ -28,6 +28,8 @@ public:
     // Milliseconds from an arbitrary origin; wraps at 2^32 like the Windows tick counter,
     // so differences must be taken in unsigned 32-bit arithmetic.
     virtual uint32_t TickCount() = 0;
+    // Microseconds from an arbitrary origin, for timing finer than a tick; never wraps.
+    virtual uint64_t MicroTicks() = 0;
     virtual void Sleep(uint32_t ms) = 0;
     virtual LocalDateTime Now() = 0;
 };
@@ -41,6 +43,7 @@ Clock& ActiveClock();
 void InstallClock(Clock* clock);
 
 inline uint32_t TickCount() { return ActiveClock().TickCount(); }
+inline uint64_t MicroTicks() { return ActiveClock().MicroTicks(); }
 inline void SleepMs(uint32_t ms) { ActiveClock().Sleep(ms); }
 inline LocalDateTime LocalNow() { return ActiveClock().Now(); }
 
@@ -55,6 +58,7 @@ public:
     explicit ManualClock(uint32_t startTick = 0, LocalDateTime start = {});
 
     uint32_t TickCount() override;
+    uint64_t MicroTicks() override; // whole ticks, as virtual time moves in milliseconds
     void Sleep(uint32_t ms) override;
     LocalDateTime Now() override;
 

@@ -28,6 +28,7 @@ namespace {
 class VirtualClock : public Clock {
 public:
     uint32_t TickCount() override { return Tick; }
+    uint64_t MicroTicks() override { return uint64_t{Tick} * 1000; }
     void Sleep(uint32_t ms) override { Tick += ms; }
     LocalDateTime Now() override { return {}; }
     void Advance(uint32_t ms) { Tick += ms; }

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/test_tab.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"StatusOffTestTab", true, "$ST=11111111", false,
                    [](TFormBrnMain& w) {
                        Expect(w.StatusPanel[1], "Обмен ОК ...");
-                       EXPECT_EQ(w.StatusCount, 0);
+                       EXPECT_FALSE(ChildPictures(&w, "ImageVolume").IsGreen());
                    }}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return info.param.Name; });
 

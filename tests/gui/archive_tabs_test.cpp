@@ -282,6 +282,7 @@ public:
     FixedDateClock() { InstallClock(this); }
     ~FixedDateClock() override { InstallClock(nullptr); }
     uint32_t TickCount() override { return SystemClock().TickCount(); }
+    uint64_t MicroTicks() override { return SystemClock().MicroTicks(); }
     void Sleep(uint32_t ms) override { SystemClock().Sleep(ms); }
     LocalDateTime Now() override { return {2024, 3, 15, 10, 30, 0}; }
 };

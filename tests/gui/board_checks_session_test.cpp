@@ -12,10 +12,12 @@
 #include "ui/tabs/frame_ind.h"
 #include "ui/tabs/frame_param.h"
 #include "ui/tabs/indicator_patterns.h"
+#include "ui/tabs/test_tab.h"
 
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,13 +44,12 @@ BoardOptions Bench(void (*change)(BoardOptions&) = nullptr) {
 
 struct NamedCheck {
     const char* Name;
-    CheckPictures TFormBrnMain::*Pictures;
+    const char* Pictures;
 };
 const NamedCheck EightChecks[] = {
-    {"GSM", &TFormBrnMain::ImageGsm},         {"magnet", &TFormBrnMain::ImageBtn},
-    {"volume", &TFormBrnMain::ImageVolume},   {"serial", &TFormBrnMain::ImageSerNum},
-    {"temperature", &TFormBrnMain::ImageTmp}, {"battery", &TFormBrnMain::ImageBat},
-    {"SIM", &TFormBrnMain::ImageSim},         {"ionistors", &TFormBrnMain::ImageIon},
+    {"GSM", "ImageGsm"},       {"magnet", "ImageBtn"},      {"volume", "ImageVolume"},
+    {"serial", "ImageSerNum"}, {"temperature", "ImageTmp"}, {"battery", "ImageBat"},
+    {"SIM", "ImageSim"},       {"ionistors", "ImageIon"},
 };
 
 class BoardChecks : public testing::Test, protected SimulatedBench {
@@ -86,10 +87,13 @@ protected:
     bool DebugHas(const QString& line) const {
         return !Window->ListBoxDebug->findItems(line, Qt::MatchExactly).isEmpty();
     }
+    bool DebugStartsWith(const QString& text) const {
+        return !Window->ListBoxDebug->findItems(text, Qt::MatchStartsWith).isEmpty();
+    }
     bool Green(const char* name) const {
         for (const NamedCheck& check : EightChecks) {
             if (std::string(check.Name) == name) {
-                return (Window.get()->*check.Pictures).IsGreen();
+                return ChildPictures(Window.get(), check.Pictures).IsGreen();
             }
         }
         ADD_FAILURE() << "no check " << name;
@@ -98,7 +102,7 @@ protected:
     // The checks in the order they turned green.
     void RecordGreens() {
         for (const NamedCheck& check : EightChecks) {
-            if ((Window.get()->*check.Pictures).IsGreen() &&
+            if (ChildPictures(Window.get(), check.Pictures).IsGreen() &&
                 std::find(Greens.begin(), Greens.end(), check.Name) == Greens.end()) {
                 Greens.push_back(check.Name);
             }
@@ -106,11 +110,15 @@ protected:
     }
     void OpenTestTab() {
         Window->PageControl1->setCurrentWidget(Window->TabSheetTest);
-        ASSERT_TRUE(WaitFor([&] { return Window->StatusCount > 0; }));
+        // The board's first status, the checks' baseline.
+        ASSERT_TRUE(WaitFor([&] { return DebugStartsWith(">$ST="); }));
         Greens.clear();
     }
     // Shown, though its tab may be out of sight by now.
-    bool Verdict() const { return !Window->LabelOk->isHidden(); }
+    bool Verdict() const { return !Child<QLabel>(Window.get(), "LabelOk")->isHidden(); }
+    bool LinkGreen() const { return ChildPictures(Window.get(), "ImageLink").IsGreen(); }
+    QString Text(const char* label) const { return Child<QLabel>(Window.get(), label)->text(); }
+    void ClickGsm() { Child<QToolButton>(Window.get(), "ButtonGsm")->click(); }
 
     void SaveScreenshot(const char* file) {
         const char* folder = std::getenv("VELT_SCREENSHOTS");
@@ -141,18 +149,16 @@ TEST_F(BoardChecks, EightChecksPassOneByOneAndTheIndicatorTabOpens) {
     ASSERT_TRUE(WaitFor([&] { return Green("SIM"); }));
     Board.Command("sim in");
 
-    ASSERT_TRUE(WaitFor([&] { return Verdict(); }))
-        << testing::PrintToString(Greens) << ", pending " << w.PendingChecks;
+    ASSERT_TRUE(WaitFor([&] { return Verdict(); })) << testing::PrintToString(Greens);
     EXPECT_EQ(Greens.size(), 8u) << testing::PrintToString(Greens);
     EXPECT_EQ(Greens.back(), "GSM"); // it starts by itself once the other seven have passed
-    EXPECT_EQ(w.LabelOk->text(), "Плата ИСПРАВНА");
+    EXPECT_EQ(Text("LabelOk"), "Плата ИСПРАВНА");
     EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheetInd);
     EXPECT_TRUE(w.ImageAllSeg.IsGreen());
-    EXPECT_TRUE(w.ImageLink.IsGreen());
-    EXPECT_EQ(w.PendingChecks, 0u);
-    EXPECT_EQ(w.LabelBattery->text(), "U: 3.60 В");
-    EXPECT_EQ(w.LabelIon->text(), "U: 1.80 В");
-    EXPECT_EQ(w.LabelGsm->text(), "SIMGT20 R2.05");
+    EXPECT_TRUE(LinkGreen());
+    EXPECT_EQ(Text("LabelBattery"), "U: 3.60 В");
+    EXPECT_EQ(Text("LabelIon"), "U: 1.80 В");
+    EXPECT_EQ(Text("LabelGsm"), "SIMGT20 R2.05");
     EXPECT_TRUE(w.PanelProgress->isHidden());
     EXPECT_TRUE(QTest::qWaitFor([&] { return DebugHas("<@ID=FFFFFFFFFFFFFFFFFF"); }, WaitMs));
     // The modem was switched off after its answer.
@@ -164,13 +170,13 @@ TEST_F(BoardChecks, EightChecksPassOneByOneAndTheIndicatorTabOpens) {
     // meter's readings came; the tab asks for them again when it is shown.
     w.PageControl1->setCurrentWidget(w.TabSheetTest);
     ASSERT_TRUE(WaitFor([&] {
-        return !w.LabelTemperature->text().isEmpty() && !w.LabelVeltVolume->text().isEmpty() &&
-               !w.LabelVelt->text().isEmpty();
+        return !Text("LabelTemperature").isEmpty() && !Text("LabelVeltVolume").isEmpty() &&
+               !Text("LabelVelt").isEmpty();
     }));
-    EXPECT_EQ(w.LabelVeltSerNum->text(), "S/N: 00481273");
-    EXPECT_EQ(w.LabelTemperature->text(), "T: 21.5 °C");
-    EXPECT_EQ(w.LabelVeltVolume->text(), "V: 15320 л");
-    EXPECT_EQ(w.LabelVelt->text(), "15320");
+    EXPECT_EQ(Text("LabelVeltSerNum"), "S/N: 00481273");
+    EXPECT_EQ(Text("LabelTemperature"), "T: 21.5 °C");
+    EXPECT_EQ(Text("LabelVeltVolume"), "V: 15320 л");
+    EXPECT_EQ(Text("LabelVelt"), "15320");
     SaveScreenshot("test_tab.png");
 }
 
@@ -197,13 +203,13 @@ TEST_F(BoardChecks, LowBatteryStaysRedAndNoVerdict) {
     ASSERT_TRUE(WaitFor([&] { return Green("magnet") && Green("SIM") && Green("ionistors"); }));
     Board.Command("sim in");
     // The GSM modem check is left to the operator while the battery is pending.
-    ASSERT_TRUE(WaitFor([&] { return Window->ImageLink.IsGreen(); }));
-    Window->ButtonGsm->click();
+    ASSERT_TRUE(WaitFor([&] { return LinkGreen(); }));
+    ClickGsm();
     ASSERT_TRUE(WaitFor([&] { return Green("GSM"); }));
     Poll(1500);
     EXPECT_EQ(Greens.size(), 7u) << testing::PrintToString(Greens);
     EXPECT_FALSE(Green("battery"));
-    EXPECT_EQ(Window->LabelBattery->text(), "U: 3.40 В");
+    EXPECT_EQ(Text("LabelBattery"), "U: 3.40 В");
     EXPECT_FALSE(Verdict());
     EXPECT_EQ(Window->PageControl1->currentWidget(), Window->TabSheetTest);
 }
@@ -217,13 +223,13 @@ TEST_F(BoardWithoutSim, SimCheckStaysRedAndNoVerdict) {
     ASSERT_TRUE(Online());
     OpenTestTab();
     Board.Command("magnet on");
-    ASSERT_TRUE(WaitFor([&] { return Green("magnet") && Window->ImageLink.IsGreen(); }));
-    Window->ButtonGsm->click();
+    ASSERT_TRUE(WaitFor([&] { return Green("magnet") && LinkGreen(); }));
+    ClickGsm();
     ASSERT_TRUE(WaitFor([&] { return Green("GSM"); }));
     Poll(1500);
     EXPECT_EQ(Greens.size(), 7u) << testing::PrintToString(Greens);
     EXPECT_FALSE(Green("SIM"));
-    EXPECT_FALSE(Window->ShapeSim->styleSheet().contains("#00ff00"));
+    EXPECT_FALSE(Child<QFrame>(Window.get(), "ShapeSim")->styleSheet().contains("#00ff00"));
     EXPECT_FALSE(Verdict());
 }
 

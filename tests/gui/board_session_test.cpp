@@ -6,6 +6,7 @@
 #include "gui_fixture.h"
 #include "link/brn_thread.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/test_tab.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,8 +2,10 @@
 
 #include "board/board_simulator.h"
 #include "ui/shell/form_brn_main.h"
+#include "ui/tabs/check_pictures.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -52,6 +54,12 @@ template <typename T> T* Child(QObject* root, const char* name) {
         ADD_FAILURE() << "no widget named " << name;
     }
     return child;
+}
+
+// A check's green and red pictures under `root`, found by the check's name.
+inline CheckPictures ChildPictures(QObject* root, const QString& name) {
+    return {Child<QLabel>(root, (name + QStringLiteral("Green")).toLatin1().constData()),
+            Child<QLabel>(root, (name + QStringLiteral("Red")).toLatin1().constData())};
 }
 
 // An answer as the worker hands it over.

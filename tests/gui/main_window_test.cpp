@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "ui/common/settings_access.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/test_tab.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -143,7 +144,7 @@ TEST(MainWindow, DisconnectResetsOnTheFifthTick) {
     TFormBrnMain window;
     window.ButtonOffClick();
     window.SetParam(window.FrameSN, "10250001");
-    window.ImageBat.ShowGreen();
+    ChildPictures(&window, "ImageBat").ShowGreen();
     for (int tick = 1; tick <= 4; ++tick) {
         window.Timer1Timer();
         ASSERT_EQ(window.FrameSN->GetText(), "10250001") << "tick " << tick;
@@ -151,8 +152,7 @@ TEST(MainWindow, DisconnectResetsOnTheFifthTick) {
     window.Timer1Timer();
     EXPECT_EQ(window.FrameSN->GetText(), "");
     EXPECT_EQ(window.OffCountdown, 0);
-    EXPECT_FALSE(window.ImageBat.IsGreen());
-    EXPECT_EQ(window.PendingChecks, 0xFFu);
+    EXPECT_FALSE(ChildPictures(&window, "ImageBat").IsGreen());
 }
 
 TEST(MainWindow, ResetDuringTheGsmCheckEndsOnTheTestTab) {
@@ -160,11 +160,10 @@ TEST(MainWindow, ResetDuringTheGsmCheckEndsOnTheTestTab) {
     TFormBrnMain window;
     window.show();
     window.PageControl1->setCurrentWidget(window.TabSheetTest);
-    window.ShowProgress("GSM модем ...", 10);
-    window.GsmStage = ModemCheckStage::PowerUp;
+    Child<QToolButton>(&window, "ButtonGsm")->click();
     window.ResetBoardView();
     EXPECT_EQ(window.PageControl1->currentWidget(), window.TabSheetTest);
-    EXPECT_EQ(window.GsmStage, ModemCheckStage::Idle);
+    EXPECT_EQ(window.TabSheetTest->ModemStage(), ModemCheckStage::Idle);
     EXPECT_TRUE(window.PanelProgress->isVisible());
 }
 

@@ -15,6 +15,7 @@
 #include "ui/tabs/database_log_view.h"
 #include "ui/tabs/fault_texts.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/test_tab.h"
 
 #include <QAction>
 #include <QApplication>

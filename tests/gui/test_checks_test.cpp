@@ -13,20 +13,8 @@ constexpr uint32_t Bit(int bit) {
     return CheckMask(bit);
 }
 
-// The window's fields after a reset: nothing received, every check pending.
-struct Fields {
-    int32_t StatusCount = 0;
-    std::string FirstStatus;
-    std::string LastStatus;
-    uint32_t PendingChecks = AllChecks;
-    bool GsmAutoStarted = false;
-    bool VerdictShown = false;
-
-    StatusEffects Apply(std::string_view value) {
-        return ApplyStatus(
-            {StatusCount, FirstStatus, LastStatus, PendingChecks, GsmAutoStarted, VerdictShown},
-            value);
-    }
+struct Fields : StatusFields {
+    StatusEffects Apply(std::string_view value) { return ApplyStatus(*this, value); }
 };
 
 struct StatusCase {

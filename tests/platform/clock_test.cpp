@@ -19,6 +19,15 @@ TEST(ManualClock, SleepAdvancesVirtualTimeInAutoMode) {
     ManualClock clock(10);
     clock.Sleep(4000);
     EXPECT_EQ(clock.TickCount(), 4010u);
+    EXPECT_EQ(clock.MicroTicks(), 4'010'000u);
+}
+
+TEST(SystemClock, MicroTicksReadTheSameTimeAsTheTick) {
+    Clock& clock = SystemClock();
+    const uint32_t before = clock.TickCount();
+    const auto micro = static_cast<uint32_t>(clock.MicroTicks() / 1000);
+    const uint32_t after = clock.TickCount();
+    EXPECT_LE(TicksSince(before, micro), TicksSince(before, after));
 }
 
 TEST(ManualClock, SleepInManualModeWaitsForAdvance) {

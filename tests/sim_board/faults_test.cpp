@@ -86,7 +86,9 @@ TEST_F(Faults, BaudPacesBothDirections) {
     o.Baud = 1000; // 10 ms a byte
     StartBoard(o);
     Wire->Send("@OK");
-    // In the first millisecond only the first byte can start; ten more by 100 ms.
+    // A byte is handed over once its stop bit is out: the first after 10 ms, ten more by 110.
+    EXPECT_EQ(Wire->Drain(), "");
+    Advance(10);
     EXPECT_EQ(Wire->Bytes(1), "G");
     EXPECT_EQ(Wire->Drain(), "");
     Advance(100);
@@ -96,13 +98,23 @@ TEST_F(Faults, BaudPacesBothDirections) {
     std::string rest = Wire->Bytes(87 - 11);
     EXPECT_EQ(rest.substr(rest.size() - 10), "@OK\x1b$TEST\x1b") << rest;
 
-    // "@PO?" and its ESC take 50 ms to arrive; only then can the echo begin.
+    // "@PO?" and its ESC take 50 ms to arrive; only then does the echo's first byte begin.
     Wire->Send("@PO?");
     EXPECT_EQ(Wire->Drain(300), "") << "and the board has taken in its first bytes";
-    Advance(40);
+    Advance(50);
     EXPECT_EQ(Wire->Drain(), "");
     Advance(10);
     EXPECT_EQ(Wire->Bytes(1), "@");
+    EXPECT_EQ(Wire->Drain(), "");
+
+    // The next request is in 50 ms after it was sent. The board first looks 100 ms after
+    // it was sent, yet its echo began on time and is over by then.
+    Advance(1000);
+    Wire->LineContaining("$PO=1.07");
+    Wire->Send("@SN?");
+    EXPECT_EQ(Wire->Drain(300), "");
+    Advance(100);
+    EXPECT_EQ(Wire->Bytes(5), "@SN?\x1b");
     EXPECT_EQ(Wire->Drain(), "");
 }
 

@@ -8,6 +8,7 @@
 #include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/test_tab.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -71,7 +72,7 @@ void TFormBrnMain::DispatchAnswer(bool ok, const TASK& task) {
     } else if (key == "CV=") {
         SetParam(FrameCV, FromBoard(value));
         if (testTab) {
-            TestVolumeAnswer(value);
+            TabSheetTest->VolumeAnswer(value);
         }
     } else if (key == "CS=") {
         SetParam(FrameCS, FromBoard(value));
@@ -103,7 +104,7 @@ void TFormBrnMain::DispatchAnswer(bool ok, const TASK& task) {
         SetParam(FrameSN, FromBoard(value));
     } else if (key == "SY=") {
         if (testTab) {
-            TestMeterSerialAnswer(value);
+            TabSheetTest->MeterSerialAnswer(value);
         }
     } else if (key == "SV=") {
         SetParam(FrameSV, FromBoard(value));
@@ -114,10 +115,10 @@ void TFormBrnMain::DispatchAnswer(bool ok, const TASK& task) {
         if (LinkThread) {
             LinkThread->RehandshakeRequest = true;
         }
-    } else if (testTab && DispatchTestAnswer(key, value)) {
+    } else if (testTab && TabSheetTest->Answer(key, value)) {
         // "ST=", "TP=", "AC=", "MC=", "MA=", "MP=": the modem's "MA=" while testing.
     } else if (key == "CI=") {
-        TestIonModeAnswer(value);
+        TabSheetTest->IonModeAnswer(value);
     } else if (key == "DA=") {
         ArchiveCountAnswer(true, value);
     } else if (key == "MA=") {

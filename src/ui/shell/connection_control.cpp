@@ -11,6 +11,7 @@
 #include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/test_tab.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -87,32 +88,13 @@ void TFormBrnMain::ResetBoardView() {
     }
     ButtonOff->hide();
     ButtonTime->hide();
-    for (CheckPictures* check : {&ImageVolume, &ImageSerNum, &ImageSim, &ImageBtn, &ImageLink,
-                                 &ImageTmp, &ImageBat, &ImageGsm, &ImageLink}) {
-        check->ShowRed();
-    }
-    LabelTemperature->clear();
-    LabelVeltSerNum->clear();
-    LabelVeltVolume->clear();
-    StatusCount = 0;
-    LabelBattery->clear();
-    for (QFrame* shape : {ShapeBtn, ShapeSim}) {
-        shape->setStyleSheet(QStringLiteral("background: #c0c0c0;"));
-    }
-    GsmStage = ModemCheckStage::Idle;
-    LabelOk->hide();
-    PendingChecks |= 0xFFu;
+    TabSheetTest->Reset();
     ButtonPD->hide();
     ButtonTime->hide();
-    LabelIon->clear();
-    for (CheckPictures* check : {&ImageIon, &ImageAllSeg, &ImageSegNone, &ImageGLev}) {
+    for (CheckPictures* check : {&ImageAllSeg, &ImageSegNone, &ImageGLev}) {
         check->ShowRed();
     }
     ResetArchives();
-    LabelGsm->clear();
-    LabelVelt->clear();
-    GsmAutoStarted = false;
-    VerdictShown = false;
     LastAnswers->Clear();
 }
 
@@ -137,19 +119,9 @@ void TFormBrnMain::Timer1Timer() {
     }
     QWidget* page = PageControl1->currentWidget();
     if (page == TabSheetTest) {
-        if (!LinkThread || !LinkThread->Ready) {
-            return;
+        if (LinkThread && LinkThread->Ready) {
+            TabSheetTest->TimerTick();
         }
-        QueueCommand("@ST?");
-        if (GsmStage == ModemCheckStage::Idle) {
-            QueueCommand("@AC?");
-        }
-        if (BreakRequested) {
-            ShowProgress(QString(), 0);
-            GsmStage = ModemCheckStage::Idle;
-            QueueCommand("@MP=0");
-        }
-        TestTabTimerStep();
     } else if (page == TabSheetInd && IndRunStep != 0 &&
                TicksSince(IndRunTick, TickCount()) >= 4000) {
         IndRunTick = TickCount();

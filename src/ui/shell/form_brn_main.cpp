@@ -19,6 +19,7 @@
 #include "ui/tabs/database_tab.h"
 #include "ui/tabs/fault_texts.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/test_tab.h"
 #include "ui/tabs/verdict_panel.h"
 
 #include <QAction>
@@ -69,7 +70,10 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     mainLayout->addWidget(PageControl1, 1);
 
     BuildSetupTab();
-    BuildTestTab();
+    TabSheetTest = new TTestTab(*this);
+    PageControl1->addTab(TabSheetTest, QStringLiteral(" Проверка "));
+    connect(TabSheetTest, &TTestTab::VerdictReady, this,
+            [this] { PageControl1->setCurrentWidget(TabSheetInd); });
     BuildIndicatorTab();
     BuildGsmTab();
     BuildArchiveTabs();
@@ -141,7 +145,6 @@ void TFormBrnMain::FormCreate() {
     }
     OpenJournal();
     StartLink();
-    Image1->setPixmap(Image2->pixmap());
     VerdictPanel->LoadFaultTexts();
     TabSheetDataBase->LoadSettings();
 }
@@ -276,7 +279,7 @@ void TFormBrnMain::OnTabChanged(int index) {
     if (page == TabSheetSetup) {
         TabSheetSetupShow();
     } else if (page == TabSheetTest) {
-        TabSheetTestShow();
+        TabSheetTest->Shown();
     } else if (page == TabSheetInd) {
         TabSheetIndShow();
     } else if (page == TabSheetGsm) {

@@ -8,7 +8,6 @@
 #include "ui/dialogs/skin_manager.h"
 #include "ui/tabs/check_pictures.h"
 #include "ui/tabs/tab_host.h"
-#include "ui/tabs/test_checks.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -44,6 +43,7 @@ class TUnsentCounter;
 class TBrnThread;
 class TFrameInd;
 class TFrameParam;
+class TTestTab;
 class ServerRequestRunner;
 class TVerdictPanel;
 class UiJobQueue;
@@ -56,10 +56,10 @@ class UiJobQueue;
 //   answer_dispatch.cpp     DispatchAnswer, HandleBoardLine
 //   setup_tab.cpp           Setup tab rows, header "Установить" buttons
 //   access_gate.cpp         CheckAccess
-//   test_tab.cpp, indicator_tab.cpp, gsm_tab.cpp, archive_tabs.cpp:
+//   indicator_tab.cpp, gsm_tab.cpp, archive_tabs.cpp:
 //                           the later tabs' controls and the hooks the window calls
-// The verdict panel (TVerdictPanel) and the database tab (TDatabaseTab) are widgets of
-// their own that reach the window through TabHost.
+// The verdict panel (TVerdictPanel), the Test tab (TTestTab) and the database tab
+// (TDatabaseTab) are widgets of their own that reach the window through TabHost.
 class TFormBrnMain : public QMainWindow, public LinkWindow, public TabHost {
     Q_OBJECT
 public:
@@ -91,9 +91,10 @@ public:
     void UpdateOnlineClock();
     void Timer1Timer();
     void ButtonOffClick();
-    void ShowProgress(const QString& text, int maximum);
-    void SetProgressText(const QString& text);
-    bool SetProgressStep(int position);
+    void ShowProgress(const QString& text, int maximum) override;
+    void SetProgressText(const QString& text) override;
+    bool SetProgressStep(int position) override;
+    bool ProgressBreakRequested() const override { return BreakRequested; }
     void ButtonBreakClick();
     TBrnThread* Worker() const { return LinkThread.get(); }
 
@@ -121,16 +122,6 @@ public:
 
     // ---- production records (setup_tab.cpp)
     void mGetSerNumClick();
-
-    // ---- Test tab (test_tab.cpp)
-    void TabSheetTestShow();
-    void ButtonGsmClick();
-    void ImageSerNumRedClick();
-    void ImageTmpRedClick();
-    void ImageVolumeRedClick();
-    void ImageLinkRedClick();
-    void pmIon0Click(QAction* item);
-    void pmCopyTextClick();
 
     // ---- Indicator tab (indicator_tab.cpp)
     void SendIndicator(const std::array<uint8_t, 9>& symbols);
@@ -175,7 +166,7 @@ public:
     QToolButton* ButtonOff = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheetSetup = nullptr;
-    QWidget* TabSheetTest = nullptr;
+    TTestTab* TabSheetTest = nullptr;
     QWidget* TabSheetInd = nullptr;
     QWidget* TabSheetGsm = nullptr;
     QWidget* TabSheetDA = nullptr;
@@ -209,30 +200,6 @@ public:
     QLabel* LabelOnline = nullptr;
     TVerdictPanel* VerdictPanel = nullptr;
 
-    // Test tab
-    QLabel* Image1 = nullptr;
-    QLabel* Image2 = nullptr;
-    QLabel* Image3 = nullptr;
-    CheckPictures ImageGsm, ImageBtn, ImageVolume, ImageSerNum, ImageTmp, ImageBat, ImageSim,
-        ImageIon, ImageLink;
-    QLabel* LabelVeltSerNum = nullptr;
-    QLabel* LabelTemperature = nullptr;
-    QLabel* LabelVeltVolume = nullptr;
-    QLabel* LabelVelt = nullptr;
-    QLabel* LabelBattery = nullptr;
-    QLabel* LabelIon = nullptr;
-    QFrame* ShapeBtn = nullptr;
-    QFrame* ShapeSim = nullptr;
-    QToolButton* ButtonGsm = nullptr;
-    QLabel* LabelGsm = nullptr;
-    QLabel* LabelOk = nullptr;
-    QMenu* PopupMenuTest = nullptr;
-    QMenu* pmIon = nullptr;
-    QAction *pmIon0 = nullptr, *pmIon1 = nullptr, *pmIon2 = nullptr, *pmIon3 = nullptr,
-            *pmIon4 = nullptr, *pmIon5 = nullptr;
-    QMenu* PopupMenuCopyText = nullptr;
-    QAction* pmCopyText = nullptr;
-
     // Indicator tab
     TFrameInd* FrameInd1 = nullptr;
     CheckPictures ImageAllSeg, ImageSegNone;
@@ -263,20 +230,10 @@ public:
     // Production-server requests, one at a time off the UI thread; a child of the window.
     ServerRequestRunner* ServerRunner = nullptr;
     int32_t ClockOffset = 0;
-    int32_t StatusCount = 0;
-    std::string FirstStatus;
-    std::string LastStatus;
-    ModemCheckStage GsmStage = ModemCheckStage::Idle;
-    int32_t GsmTicks = 0;
     int32_t OffCountdown = 0;
-    uint32_t PendingChecks = 0;
     int32_t IndRunStep = 0;
     uint32_t IndRunTick = 0;
     bool AccessGranted = false;
-    LinkTestStage LinkTestState = LinkTestStage::Idle;
-    uint32_t LinkTestTick = 0;
-    bool GsmAutoStarted = false;
-    bool VerdictShown = false;
     bool BreakRequested = false;
     uint32_t OnlineSince = 0;
     // The debug panel's width as the operator left it, kept while the panel is hidden.
@@ -296,18 +253,11 @@ private:
     void BuildDebugPanel();
     // one per tab
     void BuildSetupTab();
-    void BuildTestTab();
     void BuildIndicatorTab();
     void BuildGsmTab();
     void BuildArchiveTabs();
     void DockDebugPanel();
 
-    // Test tab hooks called by the dispatcher and the timer (test_tab.cpp)
-    bool DispatchTestAnswer(const std::string& key, const std::string& value);
-    void TestVolumeAnswer(const std::string& value);
-    void TestMeterSerialAnswer(const std::string& value);
-    void TestIonModeAnswer(const std::string& value);
-    void TestTabTimerStep();
     // Archive hooks (archive_tabs.cpp)
     void ArchiveCountAnswer(bool daily, const std::string& value);
     void ArchiveRecordAnswer(bool daily, const std::string& line);

@@ -9,6 +9,7 @@
 #include "ui/common/settings_access.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/frame_param.h"
+#include "ui/tabs/test_tab.h"
 #include "ui/tabs/verdict_panel.h"
 
 #include <QAction>
@@ -152,7 +153,7 @@ void TFormBrnMain::ButtonPDClick() {
 }
 
 void TFormBrnMain::TabSheetSetupShow() {
-    if (GsmStage != ModemCheckStage::Idle) {
+    if (TabSheetTest->ModemStage() != ModemCheckStage::Idle) {
         PageControl1->setCurrentWidget(TabSheetTest);
     }
     if (LinkThread && LinkThread->State == StateReady) {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+class QString;
+
 namespace velt {
 
 class ServerRequestRunner;
@@ -28,6 +30,12 @@ public:
     virtual TJournalHub& JournalHub() = 0;
     // The board's answers to the start-up queries, read again before a verdict.
     virtual TBoardAnswers& BoardAnswers() = 0;
+    // The progress panel over the middle of the window; an empty text hides it.
+    virtual void ShowProgress(const QString& text, int maximum) = 0;
+    virtual void SetProgressText(const QString& text) = 0;
+    // Moves the bar; true once the operator pressed "Прервать" on the panel.
+    virtual bool SetProgressStep(int position) = 0;
+    virtual bool ProgressBreakRequested() const = 0;
 
 protected:
     ~TabHost() = default;

@@ -29,7 +29,7 @@ bool StatusPositionDiffers(std::string_view a, std::string_view b, int position)
     return inA && a[i] != b[i];
 }
 
-StatusEffects ApplyStatus(StatusFields f, std::string_view value) {
+StatusEffects ApplyStatus(StatusFields& f, std::string_view value) {
     StatusEffects e;
     const int32_t n = f.StatusCount++;
     if (n == 0) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The Test tab's rules without a window: what a status or voltage answer does to the
-// checks, one step of the meter-link test, and the texts the tab shows. The window
-// applies the outcomes to its pictures and labels (test_tab.cpp).
+// checks, one step of the meter-link test, and the texts the tab shows. The tab applies
+// the outcomes to its pictures and labels (test_tab.cpp).
 
 #include <cstdint>
 #include <string>
@@ -30,14 +30,15 @@ constexpr uint32_t AllChecks = 0xFFu;
 // a value holds no character, which equals only another missing position.
 bool StatusPositionDiffers(std::string_view a, std::string_view b, int position);
 
-// The window fields that the status rule reads and writes.
+// What the status rule reads and writes, kept by the Test tab from one answer to the next;
+// as it stands after a reset: nothing received, every check pending.
 struct StatusFields {
-    int32_t& StatusCount;
-    std::string& FirstStatus;
-    std::string& LastStatus;
-    uint32_t& PendingChecks;
-    bool& GsmAutoStarted;
-    bool& VerdictShown;
+    int32_t StatusCount = 0;
+    std::string FirstStatus;
+    std::string LastStatus;
+    uint32_t PendingChecks = AllChecks;
+    bool GsmAutoStarted = false;
+    bool VerdictShown = false;
 };
 
 // What one status answer does to the pictures; the fields are updated already.
@@ -51,7 +52,7 @@ struct StatusEffects {
 };
 
 // The status rule, steps 1 to 11 of the Test tab.
-StatusEffects ApplyStatus(StatusFields fields, std::string_view value);
+StatusEffects ApplyStatus(StatusFields& fields, std::string_view value);
 
 // The checks that the baseline (the first status after a reset) turns red: all but the
 // ionistors, and the meter link (which is no check bit) besides.

@@ -1,23 +1,21 @@
 // The Test tab: the eight checks of a board in test mode, judged from the answers that
 // the timer's polling brings (the rules are in test_checks.cpp), the meter-link test and
 // the Test tab's own GSM modem check, both stepped by the timer, and the verdict.
-#include "ui/shell/form_brn_main.h"
+#include "ui/tabs/test_tab.h"
 
 #include "platform/clock.h"
 #include "storage/int_of_text.h"
 #include "ui/common/form_placement.h"
 #include "ui/common/pictures.h"
 #include "ui/tabs/board_text.h"
-#include "ui/tabs/check_pictures.h"
 #include "ui/tabs/indicator_patterns.h"
-#include "ui/tabs/test_checks.h"
+#include "ui/tabs/tab_host.h"
 
 #include <QActionGroup>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTabWidget>
 #include <QToolButton>
 #include <functional>
 
@@ -97,25 +95,29 @@ void PopupOn(QWidget* target, QMenu* menu) {
 
 } // namespace
 
-void TFormBrnMain::BuildTestTab() {
-    TabSheetTest = new QWidget;
-    TabSheetTest->setObjectName("TabSheetTest");
-    TabSheetTest->setAttribute(Qt::WA_StyledBackground);
-    TabSheetTest->setStyleSheet(TestTabStyle);
-    PageControl1->addTab(TabSheetTest, QStringLiteral(" Проверка "));
+TTestTab::TTestTab(TabHost& host, QWidget* parent) : QWidget(parent), Host(host) {
+    setObjectName("TabSheetTest");
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(TestTabStyle);
+    BuildPictures();
+    BuildLabels();
+    BuildMenus();
+}
 
-    Image2 = new QLabel(TabSheetTest);
+void TTestTab::BuildPictures() {
+    Image2 = new QLabel(this);
     Image2->setObjectName("Image2");
     Image2->setPixmap(SvgPixmap("board", 329, 319));
     Image2->hide();
-    Image1 = new QLabel(TabSheetTest);
+    Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(61, 68, 329, 319);
     Image1->setScaledContents(true);
-    Image3 = new QLabel(TabSheetTest);
-    Image3->setObjectName("Image3");
-    Image3->setGeometry(544, 127, 175, 165);
-    Image3->setPixmap(SvgPixmap("meter", 175, 165));
+    Image1->setPixmap(Image2->pixmap());
+    auto* image3 = new QLabel(this);
+    image3->setObjectName("Image3");
+    image3->setGeometry(544, 127, 175, 165);
+    image3->setPixmap(SvgPixmap("meter", 175, 165));
 
     const struct {
         CheckPictures* Check;
@@ -129,13 +131,24 @@ void TFormBrnMain::BuildTestTab() {
         {&ImageLink, "ImageLink", 369, 171},
     };
     for (const auto& check : checks) {
-        *check.Check = MakeCheckPictures(TabSheetTest, check.Name, check.X, check.Y);
+        *check.Check = MakeCheckPictures(this, check.Name, check.X, check.Y);
     }
     ImageLink.Green->setFixedSize(199, 87);
     ImageLink.Green->setPixmap(SvgPixmap("link_green", 199, 87));
     ImageLink.Red->setFixedSize(199, 87);
     ImageLink.Red->setPixmap(SvgPixmap("link_red", 199, 87));
 
+    ShapeBtn = Shape(this, "ShapeBtn", 257, 393);
+    ShapeSim = Shape(this, "ShapeSim", 25, 205);
+
+    new ClickFilter(ImageSerNum.Red, [this] { Host.QueueCommand("@UF=4"); });
+    new ClickFilter(ImageTmp.Red, [this] { Host.QueueCommand("@UF=2"); });
+    new ClickFilter(ImageVolume.Red, [this] { Host.QueueCommand("@UF=1"); });
+    new ClickFilter(ImageLink.Red, [this] { ImageLinkRedClick(); });
+    new ClickFilter(ImageLink.Green, [this] { ImageLinkRedClick(); });
+}
+
+void TTestTab::BuildLabels() {
     const struct {
         QLabel** Label;
         const char* Name;
@@ -150,46 +163,39 @@ void TFormBrnMain::BuildTestTab() {
         {&LabelGsm, "LabelGsm", 160, 50},
     };
     for (const auto& label : labels) {
-        *label.Label = PlacedLabel(TabSheetTest, label.Name, label.X, label.Y);
+        *label.Label = PlacedLabel(this, label.Name, label.X, label.Y);
     }
     LabelVelt->setMinimumWidth(0);
     LabelVelt->setFixedSize(69, 20);
     LabelVelt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LabelVelt->setFont(TahomaFont(13, true));
-    ShapeBtn = Shape(TabSheetTest, "ShapeBtn", 257, 393);
-    ShapeSim = Shape(TabSheetTest, "ShapeSim", 25, 205);
 
-    Caption(TabSheetTest, QStringLiteral("Серийный номер"), 471, 61);
-    Caption(TabSheetTest, QStringLiteral("Температура"), 471, 99);
-    Caption(TabSheetTest, QStringLiteral("Объём"), 471, 134);
-    Caption(TabSheetTest, QStringLiteral("Ионисторы"), 407, 302);
-    Caption(TabSheetTest, QStringLiteral("Батарея"), 407, 343);
-    Caption(TabSheetTest, QStringLiteral("Магнитный\nДатчик"), 205, 395, Qt::AlignRight);
-    Caption(TabSheetTest, QStringLiteral("Датчик\nSIM\nкарты"), 39, 120, Qt::AlignHCenter)
-        ->move(16, 120);
+    Caption(this, QStringLiteral("Серийный номер"), 471, 61);
+    Caption(this, QStringLiteral("Температура"), 471, 99);
+    Caption(this, QStringLiteral("Объём"), 471, 134);
+    Caption(this, QStringLiteral("Ионисторы"), 407, 302);
+    Caption(this, QStringLiteral("Батарея"), 407, 343);
+    Caption(this, QStringLiteral("Магнитный\nДатчик"), 205, 395, Qt::AlignRight);
+    Caption(this, QStringLiteral("Датчик\nSIM\nкарты"), 39, 120, Qt::AlignHCenter)->move(16, 120);
 
-    ButtonGsm = new QToolButton(TabSheetTest);
+    ButtonGsm = new QToolButton(this);
     ButtonGsm->setObjectName("ButtonGsm");
     ButtonGsm->setText(QStringLiteral("GSM модем"));
     ButtonGsm->setGeometry(160, 13, 125, 33);
-    connect(ButtonGsm, &QToolButton::clicked, this, &TFormBrnMain::ButtonGsmClick);
+    connect(ButtonGsm, &QToolButton::clicked, this, &TTestTab::ButtonGsmClick);
 
-    LabelOk = new QLabel(QStringLiteral("Плата ИСПРАВНА"), TabSheetTest);
+    LabelOk = new QLabel(QStringLiteral("Плата ИСПРАВНА"), this);
     LabelOk->setObjectName("LabelOk");
     LabelOk->setFont(TahomaFont(27));
     LabelOk->setGeometry(440, 13, 260, 33);
     LabelOk->hide();
+}
 
-    new ClickFilter(ImageSerNum.Red, [this] { ImageSerNumRedClick(); });
-    new ClickFilter(ImageTmp.Red, [this] { ImageTmpRedClick(); });
-    new ClickFilter(ImageVolume.Red, [this] { ImageVolumeRedClick(); });
-    new ClickFilter(ImageLink.Red, [this] { ImageLinkRedClick(); });
-    new ClickFilter(ImageLink.Green, [this] { ImageLinkRedClick(); });
-
+void TTestTab::BuildMenus() {
     // The board picture's menu: the ionistor pin's mode, one of six.
-    PopupMenuTest = new QMenu(this);
-    PopupMenuTest->setObjectName("PopupMenuTest");
-    pmIon = PopupMenuTest->addMenu(QStringLiteral("Ионисторы"));
+    auto* popupMenuTest = new QMenu(this);
+    popupMenuTest->setObjectName("PopupMenuTest");
+    pmIon = popupMenuTest->addMenu(QStringLiteral("Ионисторы"));
     pmIon->setObjectName("pmIon");
     auto* ionModes = new QActionGroup(pmIon);
     ionModes->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -201,7 +207,6 @@ void TFormBrnMain::BuildTestTab() {
         QStringLiteral("Выход VCC (3.6 вольт)"),
         QStringLiteral("Цифровой вход без подтяжки"),
     };
-    QAction** items[] = {&pmIon0, &pmIon1, &pmIon2, &pmIon3, &pmIon4, &pmIon5};
     for (int tag = 0; tag < 6; ++tag) {
         QAction* item = pmIon->addAction(captions[tag]);
         item->setObjectName(QStringLiteral("pmIon%1").arg(tag));
@@ -209,42 +214,37 @@ void TFormBrnMain::BuildTestTab() {
         item->setCheckable(true);
         ionModes->addAction(item);
         connect(item, &QAction::triggered, this, [this, item] { pmIon0Click(item); });
-        *items[tag] = item;
     }
-    PopupOn(Image1, PopupMenuTest);
+    PopupOn(Image1, popupMenuTest);
 
-    PopupMenuCopyText = new QMenu(this);
-    PopupMenuCopyText->setObjectName("PopupMenuCopyText");
-    pmCopyText = PopupMenuCopyText->addAction(QStringLiteral("Копировать"));
+    auto* popupMenuCopyText = new QMenu(this);
+    popupMenuCopyText->setObjectName("PopupMenuCopyText");
+    pmCopyText = popupMenuCopyText->addAction(QStringLiteral("Копировать"));
     pmCopyText->setObjectName("pmCopyText");
-    connect(pmCopyText, &QAction::triggered, this, &TFormBrnMain::pmCopyTextClick);
+    connect(pmCopyText, &QAction::triggered, this, &TTestTab::pmCopyTextClick);
     for (QLabel* label :
          {LabelVeltSerNum, LabelTemperature, LabelVeltVolume, LabelBattery, LabelIon, LabelGsm}) {
-        PopupOn(label, PopupMenuCopyText);
+        PopupOn(label, popupMenuCopyText);
     }
 }
 
-// ---- answers routed here by the dispatcher while the Test tab is open
+// ---- answers routed here by the dispatcher
 
-namespace {
-
-void ShowStatus(TFormBrnMain& w, const std::string& value) {
-    const StatusEffects e = ApplyStatus({w.StatusCount, w.FirstStatus, w.LastStatus,
-                                         w.PendingChecks, w.GsmAutoStarted, w.VerdictShown},
-                                        value);
+void TTestTab::ShowStatus(const std::string& value) {
+    const StatusEffects e = ApplyStatus(Checks, value);
     // Bit by bit: the picture pair of each check bit.
-    CheckPictures* const byBit[8] = {&w.ImageGsm, &w.ImageBtn, &w.ImageVolume, &w.ImageSerNum,
-                                     &w.ImageTmp, &w.ImageBat, &w.ImageSim,    &w.ImageIon};
+    CheckPictures* const byBit[8] = {&ImageGsm, &ImageBtn, &ImageVolume, &ImageSerNum,
+                                     &ImageTmp, &ImageBat, &ImageSim,    &ImageIon};
     if (e.Baseline) {
         for (int bit = 0; bit < 8; ++bit) {
             if (BaselineRedChecks & CheckMask(bit)) {
                 byBit[bit]->ShowRed();
             }
         }
-        w.ImageLink.ShowRed();
+        ImageLink.ShowRed();
     }
-    w.ShapeBtn->setStyleSheet(e.MagnetLit ? LimeStyle : SilverStyle);
-    w.ShapeSim->setStyleSheet(e.SimLit ? LimeStyle : SilverStyle);
+    ShapeBtn->setStyleSheet(e.MagnetLit ? LimeStyle : SilverStyle);
+    ShapeSim->setStyleSheet(e.SimLit ? LimeStyle : SilverStyle);
     for (int bit = 0; bit < 8; ++bit) {
         if (e.Green & CheckMask(bit)) {
             byBit[bit]->ShowGreen();
@@ -254,70 +254,68 @@ void ShowStatus(TFormBrnMain& w, const std::string& value) {
         }
     }
     if (e.StartGsmCheck) {
-        w.ButtonGsmClick();
+        ButtonGsmClick();
     }
 }
 
-void ShowVoltages(TFormBrnMain& w, const std::string& value) {
+void TTestTab::ShowVoltages(const std::string& value) {
     const VoltageEffects e = JudgeVoltages(value);
-    w.LabelBattery->setText(QString::fromStdString(VoltageText(e.BatteryMv)));
+    LabelBattery->setText(QString::fromStdString(VoltageText(e.BatteryMv)));
     if (e.BatteryPassed) {
-        w.ImageBat.ShowGreen();
-        w.PendingChecks &= ~CheckMask(CheckBattery);
+        ImageBat.ShowGreen();
+        Checks.PendingChecks &= ~CheckMask(CheckBattery);
     }
     if (e.HasIonistor) {
-        w.LabelIon->setText(QString::fromStdString(VoltageText(e.IonistorMv)));
+        LabelIon->setText(QString::fromStdString(VoltageText(e.IonistorMv)));
         if (e.IonistorPassed) {
-            w.ImageIon.ShowGreen();
-            w.PendingChecks &= ~CheckMask(CheckIonistor);
+            ImageIon.ShowGreen();
+            Checks.PendingChecks &= ~CheckMask(CheckIonistor);
         }
     }
 }
 
 // Stage 2: the board passed "ATE0I" to the modem ("1") or could not ("0").
-void ModemCommandAnswer(TFormBrnMain& w, const std::string& value) {
-    if (w.GsmStage != ModemCheckStage::CommandSent) {
+void TTestTab::ModemCommandAnswer(const std::string& value) {
+    if (GsmStage != ModemCheckStage::CommandSent) {
         return;
     }
     if (!value.empty() && value[0] == '0') {
-        w.GsmStage = ModemCheckStage::Idle;
-        w.ShowProgress(QString(), 0);
+        GsmStage = ModemCheckStage::Idle;
+        Host.ShowProgress(QString(), 0);
     } else {
-        w.GsmStage = ModemCheckStage::AnswerWait;
-        w.GsmTicks = 0;
+        GsmStage = ModemCheckStage::AnswerWait;
+        GsmTicks = 0;
     }
 }
 
 // Stage 4: the modem's answer to "ATE0I"; then the modem is switched off.
-void ModemAnswer(TFormBrnMain& w, const std::string& value) {
-    if (w.GsmStage != ModemCheckStage::AnswerAsked) {
+void TTestTab::ModemAnswer(const std::string& value) {
+    if (GsmStage != ModemCheckStage::AnswerAsked) {
         return;
     }
     if (value.find("OK") != std::string::npos) {
-        w.ImageGsm.ShowGreen();
-        w.PendingChecks &= ~CheckMask(CheckGsm);
-        w.LabelGsm->setText(FromBoard(ModemIdentification(value)));
+        ImageGsm.ShowGreen();
+        Checks.PendingChecks &= ~CheckMask(CheckGsm);
+        LabelGsm->setText(FromBoard(ModemIdentification(value)));
     } else {
-        w.ImageGsm.ShowRed();
-        w.PendingChecks |= CheckMask(CheckGsm);
+        ImageGsm.ShowRed();
+        Checks.PendingChecks |= CheckMask(CheckGsm);
     }
-    w.QueueCommand("@MP=0");
-    w.GsmStage = ModemCheckStage::PowerOff;
+    Host.QueueCommand("@MP=0");
+    GsmStage = ModemCheckStage::PowerOff;
 }
 
-} // namespace
-
-bool TFormBrnMain::DispatchTestAnswer(const std::string& key, const std::string& value) {
+bool TTestTab::Answer(const std::string& key, const std::string& value) {
     if (key == "ST=") {
-        ShowStatus(*this, value);
+        ShowStatus(value);
     } else if (key == "TP=") {
         LabelTemperature->setText(QStringLiteral("T: ") + FromBoard(value) + QStringLiteral(" °C"));
     } else if (key == "AC=") {
-        ShowVoltages(*this, value);
+        ShowVoltages(value);
     } else if (key == "MC=") {
-        ModemCommandAnswer(*this, value);
+        ModemCommandAnswer(value);
     } else if (key == "MA=") {
-        ModemAnswer(*this, value);
+        ModemAnswer(value);
     } else if (key == "MP=") {
         if (!value.empty() && value[0] == '0') {
             GsmStage = ModemCheckStage::Idle;
@@ -328,22 +326,21 @@ bool TFormBrnMain::DispatchTestAnswer(const std::string& key, const std::string&
     return true;
 }
 
-void TFormBrnMain::TestVolumeAnswer(const std::string& value) {
+void TTestTab::VolumeAnswer(const std::string& value) {
     LabelVeltVolume->setText(QStringLiteral("V: ") + FromBoard(value) + QStringLiteral(" л"));
     LabelVelt->setText(FromBoard(value));
 }
 
-void TFormBrnMain::TestMeterSerialAnswer(const std::string& value) {
+void TTestTab::MeterSerialAnswer(const std::string& value) {
     LabelVeltSerNum->setText(QStringLiteral("S/N: ") + FromBoard(value));
 }
 
-// On any tab: the board tells which mode its ionistor pin is in.
-void TFormBrnMain::TestIonModeAnswer(const std::string& value) {
+void TTestTab::IonModeAnswer(const std::string& value) {
     const int32_t mode = IntOfText(value);
     if (mode < 0 || mode > 5) {
         return;
     }
-    for (QAction* item : {pmIon0, pmIon1, pmIon2, pmIon3, pmIon4, pmIon5}) {
+    for (QAction* item : pmIon->actions()) {
         const bool chosen = item->data().toInt() == mode;
         item->setProperty("confirmed", chosen);
         if (chosen) {
@@ -352,43 +349,53 @@ void TFormBrnMain::TestIonModeAnswer(const std::string& value) {
     }
 }
 
+void TTestTab::Reset() {
+    for (CheckPictures* check : {&ImageVolume, &ImageSerNum, &ImageSim, &ImageBtn, &ImageLink,
+                                 &ImageTmp, &ImageBat, &ImageGsm, &ImageIon}) {
+        check->ShowRed();
+    }
+    for (QLabel* label : {LabelTemperature, LabelVeltSerNum, LabelVeltVolume, LabelBattery,
+                          LabelIon, LabelGsm, LabelVelt}) {
+        label->clear();
+    }
+    for (QFrame* shape : {ShapeBtn, ShapeSim}) {
+        shape->setStyleSheet(SilverStyle);
+    }
+    LabelOk->hide();
+    Checks.StatusCount = 0;
+    Checks.PendingChecks |= AllChecks;
+    Checks.GsmAutoStarted = false;
+    Checks.VerdictShown = false;
+    GsmStage = ModemCheckStage::Idle;
+}
+
 // ---- the operator's actions
 
-void TFormBrnMain::TabSheetTestShow() {
-    SendIndicator(TestTabSymbols);
+void TTestTab::Shown() {
+    Host.QueueCommand(IdRequest(TestTabSymbols));
     LinkTestState = LinkTestStage::Settle;
     LinkTestTick = TickCount();
 }
 
-void TFormBrnMain::ButtonGsmClick() {
-    GsmAutoStarted = true;
+void TTestTab::ButtonGsmClick() {
+    Checks.GsmAutoStarted = true;
     LabelGsm->clear();
-    QueueCommand("@MP=1");
-    ShowProgress(QStringLiteral("Включение GSM модема ..."), GsmProgressMaximum);
+    Host.QueueCommand("@MP=1");
+    Host.ShowProgress(QStringLiteral("Включение GSM модема ..."), GsmProgressMaximum);
     GsmStage = ModemCheckStage::PowerUp;
     GsmTicks = 0;
 }
 
-void TFormBrnMain::ImageSerNumRedClick() {
-    QueueCommand("@UF=4");
-}
-void TFormBrnMain::ImageTmpRedClick() {
-    QueueCommand("@UF=2");
-}
-void TFormBrnMain::ImageVolumeRedClick() {
-    QueueCommand("@UF=1");
-}
-
 // Restarts the link test without restarting its clock.
-void TFormBrnMain::ImageLinkRedClick() {
+void TTestTab::ImageLinkRedClick() {
     LinkTestState = LinkTestStage::Settle;
 }
 
 // The check mark stays where the board's last "CI=" answer put it: the item the operator
 // chose is only asked for here.
-void TFormBrnMain::pmIon0Click(QAction* item) {
+void TTestTab::pmIon0Click(QAction* item) {
     QAction* confirmed = nullptr;
-    for (QAction* other : {pmIon0, pmIon1, pmIon2, pmIon3, pmIon4, pmIon5}) {
+    for (QAction* other : pmIon->actions()) {
         if (other->property("confirmed").toBool()) {
             confirmed = other;
         }
@@ -397,10 +404,10 @@ void TFormBrnMain::pmIon0Click(QAction* item) {
     if (confirmed) {
         confirmed->setChecked(true);
     }
-    QueueCommand("@CI=" + std::to_string(item->data().toInt()));
+    Host.QueueCommand("@CI=" + std::to_string(item->data().toInt()));
 }
 
-void TFormBrnMain::pmCopyTextClick() {
+void TTestTab::pmCopyTextClick() {
     QString text = QStringList{LabelVeltSerNum->text(), LabelTemperature->text(),
                                LabelVeltVolume->text(), LabelIon->text(), LabelBattery->text()}
                        .join(QStringLiteral("\r\n"));
@@ -410,53 +417,59 @@ void TFormBrnMain::pmCopyTextClick() {
     CopyTextToClipboard(text);
 }
 
-// ---- the timer's steps while the Test tab is open and the board is ready
-
-namespace {
+// ---- the timer's steps
 
 // Stage 1: the modem powers up for nine ticks, then hears "ATE0I".
-void GsmPowerUpStep(TFormBrnMain& w) {
-    ++w.GsmTicks;
-    w.SetProgressStep(w.GsmTicks);
-    if (w.GsmTicks >= GsmPowerUpTicks) {
-        w.ShowProgress(QString(), 0);
-        w.SetProgressText(QStringLiteral("Посылка AT команды модему ..."));
-        w.QueueCommand("@MC=ATE0I\r");
-        w.GsmStage = ModemCheckStage::CommandSent;
+void TTestTab::GsmPowerUpStep() {
+    ++GsmTicks;
+    Host.SetProgressStep(GsmTicks);
+    if (GsmTicks >= GsmPowerUpTicks) {
+        Host.ShowProgress(QString(), 0);
+        Host.SetProgressText(QStringLiteral("Посылка AT команды модему ..."));
+        Host.QueueCommand("@MC=ATE0I\r");
+        GsmStage = ModemCheckStage::CommandSent;
     }
 }
 
 // Stage 3: the modem's answer is asked for on the third tick.
-void GsmWaitStep(TFormBrnMain& w) {
-    if (w.GsmTicks >= GsmAnswerWaitTicks) {
-        w.QueueCommand("@MA?");
-        w.GsmStage = ModemCheckStage::AnswerAsked;
-        w.SetProgressText(QStringLiteral("Ожидание ответа модема ..."));
+void TTestTab::GsmWaitStep() {
+    if (GsmTicks >= GsmAnswerWaitTicks) {
+        Host.QueueCommand("@MA?");
+        GsmStage = ModemCheckStage::AnswerAsked;
+        Host.SetProgressText(QStringLiteral("Ожидание ответа модема ..."));
     }
-    ++w.GsmTicks;
+    ++GsmTicks;
 }
 
-} // namespace
-
-void TFormBrnMain::TestTabTimerStep() {
+void TTestTab::TimerTick() {
+    Host.QueueCommand("@ST?");
+    if (GsmStage == ModemCheckStage::Idle) {
+        Host.QueueCommand("@AC?");
+    }
+    if (Host.ProgressBreakRequested()) {
+        Host.ShowProgress(QString(), 0);
+        GsmStage = ModemCheckStage::Idle;
+        Host.QueueCommand("@MP=0");
+    }
     if (GsmStage == ModemCheckStage::PowerUp) {
-        GsmPowerUpStep(*this);
+        GsmPowerUpStep();
     }
     if (GsmStage == ModemCheckStage::AnswerWait) {
-        GsmWaitStep(*this);
+        GsmWaitStep();
     }
-    if (PendingChecks == 0 && !VerdictShown) {
+    if (Checks.PendingChecks == 0 && !Checks.VerdictShown) {
         LabelOk->show();
-        PageControl1->setCurrentWidget(TabSheetInd);
-        VerdictShown = true;
+        Checks.VerdictShown = true;
+        emit VerdictReady();
     }
-    const LinkTestAction a = StepLinkTest(LinkTestState, LinkTestTick, TickCount(), LastStatus);
-    PendingChecks |= a.SetPending;
+    const LinkTestAction a =
+        StepLinkTest(LinkTestState, LinkTestTick, TickCount(), Checks.LastStatus);
+    Checks.PendingChecks |= a.SetPending;
     if (a.ClearVelt) {
         LabelVelt->clear();
     }
     if (!a.Request.empty()) {
-        QueueCommand(a.Request);
+        Host.QueueCommand(a.Request);
     }
     if (a.LinkGreen) {
         ImageLink.ShowGreen();
