@@ -23,7 +23,7 @@ constexpr std::array<EventFlag, 9> EventFlags{{
     {0x0004, 'Q', "Закрытие из-за расхода>1,2Qmax"},
     {0x0008, 'S', "Закрытие из-за утечки при старте"},
     {0x0010, 'U', "Закрытие из-за падения напряжения"},
-    {0x0020, 'L', "Открытие клапана разрешено"},
+    {ValveOpenAllowed, 'L', "Открытие клапана разрешено"},
     {0x0200, 'E', "Неисправность датчика температуры"},
     {0x0800, 'A', "Был саботаж"},
     {0x1000, 'M', "Автозакрытие клапана по времени"},
@@ -58,6 +58,13 @@ std::string ArchiveEventsText(uint16_t state) {
     for (const EventFlag& flag : EventFlags)
         text += (state & flag.Mask) ? flag.Letter : '-';
     return text;
+}
+
+uint16_t ArchiveShownEvents(uint16_t state) {
+    uint16_t shown = 0;
+    for (const EventFlag& flag : EventFlags)
+        shown |= flag.Mask;
+    return state & shown;
 }
 
 const std::string& ArchiveEventsLegend() {

@@ -1,5 +1,5 @@
-// The daily and monthly archive tabs: the view fed by hand, and whole reads and exports
-// against a simulated board on a loopback TCP port.
+// The daily and monthly archive tabs: the view and its chart fed by hand, and whole reads
+// and exports against a simulated board on a loopback TCP port.
 #include <gtest/gtest.h>
 
 #include "archive/archive_format.h"
@@ -7,10 +7,21 @@
 #include "gui_fixture.h"
 #include "link/brn_thread.h"
 #include "platform/clock.h"
+#include "ui/dialogs/skin_manager.h"
 #include "ui/tabs/archive_tab.h"
 
+#include <QAbstractAxis>
+#include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChartView>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QSplitter>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -18,6 +29,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 
 namespace velt {
 namespace {
@@ -49,6 +63,46 @@ void ExportCsv(TArchiveTab* tab, const QString& typed) {
     tab->pmCsv->trigger();
 }
 
+// The series of an archive tab's chart, found by the view's object name.
+struct ArchiveChart {
+    QBarSet* Bars = nullptr;
+    QLineSeries* Temperature = nullptr;
+    QScatterSeries* Events = nullptr;
+    QCategoryAxis* Dates = nullptr;
+
+    explicit ArchiveChart(QObject* root, const char* name) {
+        QChartView* view = Child<QChartView>(root, name);
+        if (!view) {
+            return;
+        }
+        for (QAbstractSeries* series : view->chart()->series()) {
+            if (auto* bars = qobject_cast<QBarSeries*>(series)) {
+                Bars = bars->barSets().value(0);
+                Dates = qobject_cast<QCategoryAxis*>(bars->attachedAxes().value(0));
+            } else if (auto* events = qobject_cast<QScatterSeries*>(series)) {
+                Events = events;
+            } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
+                Temperature = line;
+            }
+        }
+    }
+    // The date labels by the bar they stand under; as many as there is room for.
+    std::map<int, QString> Labels() const {
+        std::map<int, QString> labels;
+        for (const QString& label : Dates->categoriesLabels()) {
+            labels[static_cast<int>(Dates->endValue(label))] = label;
+        }
+        return labels;
+    }
+    QList<qreal> Values() const {
+        QList<qreal> values;
+        for (int i = 0; i < Bars->count(); ++i) {
+            values << Bars->at(i);
+        }
+        return values;
+    }
+};
+
 // A window whose worker has ended at once (no port): the dispatcher is fed by hand.
 class ArchiveView : public testing::Test {
 protected:
@@ -77,6 +131,115 @@ TEST_F(ArchiveView, EachAnswerAddsAnItemAndFindsItsRecordByNumber) {
     ASSERT_EQ(Window.ListViewMA->topLevelItemCount(), 1);
     EXPECT_EQ(ItemTexts(Window.ListViewMA, 0),
               (QStringList{"1.", "01.01.2000", "00:00", "10", "0.0", "---------"}));
+}
+
+TEST_F(ArchiveView, ChartFollowsTheListAndMarksWhatIsWrong) {
+    Feed("$DR0=763776000,C=12,T=-5,S=32"); // "L" alone is no event
+    Feed("$DR1=763862400,C=10,T=15,S=33"); // backwards, "K"
+    Feed("$DR2=763948800,C=15,T=20");
+    Feed("$DR4=764121600,C=16,T=0"); // record 3 missing
+    Feed("$DR5=764208000,C=99999,T=0"); // more than a meter passes in a day
+
+    const ArchiveChart chart(&Window, "ChartViewDA");
+    ASSERT_TRUE(chart.Bars && chart.Temperature && chart.Events && chart.Dates);
+    EXPECT_EQ(chart.Values(), (QList<qreal>{-20, 50, 10, 999830}));
+    QList<int> marked = chart.Bars->selectedBars();
+    std::sort(marked.begin(), marked.end());
+    EXPECT_EQ(marked, (QList<int>{0, 2, 3}));
+    const QStringList dates{"16.03.2024", "17.03.2024", "19.03.2024", "20.03.2024"};
+    const std::map<int, QString> labels = chart.Labels();
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels.begin()->first, 0);
+    for (const auto& [bar, label] : labels) {
+        EXPECT_EQ(label, dates.value(bar)) << bar;
+    }
+    ASSERT_EQ(chart.Temperature->count(), 5);
+    EXPECT_EQ(chart.Temperature->at(0), QPointF(-0.5, -0.5));
+    EXPECT_EQ(chart.Temperature->at(1), QPointF(0.5, 1.5));
+    ASSERT_EQ(chart.Events->count(), 1);
+    EXPECT_EQ(chart.Events->at(0), chart.Temperature->at(1));
+    // The monthly chart has nothing of it.
+    EXPECT_EQ(ArchiveChart(&Window, "ChartViewMA").Bars->count(), 0);
+
+    // A new read starts the chart again, with the list.
+    Window.ArchiveDA->ButtonRead->click();
+    EXPECT_EQ(chart.Bars->count(), 0);
+    EXPECT_EQ(chart.Temperature->count(), 0);
+    EXPECT_TRUE(chart.Labels().empty());
+    Feed("$DR7=764208000,C=1");
+    Feed("$DR8=764208000,C=2"); // a date twice: the axis still gets a category per bar
+    Feed("$DR9=764208000,C=3");
+    EXPECT_EQ(chart.Labels(),
+              (std::map<int, QString>{{0, "20.03.2024"}, {1, "20.03.2024 (10)"}}));
+}
+
+TEST_F(ArchiveView, ChartIsSavedAsPng) {
+    Feed("$DR0=763776000,C=12,T=-5");
+    Feed("$DR1=763862400,C=14,T=5");
+    Window.resize(900, 600);
+    Window.show();
+    Window.PageControl1->setCurrentWidget(Window.ArchiveDA);
+    auto* view = Child<QChartView>(&Window, "ChartViewDA");
+    OnNextModal([this](QDialog* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->objectName(), "SaveDialogPng");
+        files->selectFile(Out.filePath("chart"));
+        dialog->accept();
+    });
+    Child<QAction>(view, "pmDaChartPng")->trigger();
+    const QImage image(Out.filePath("chart.png"));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), view->size() * view->devicePixelRatio());
+}
+
+TEST_F(ArchiveView, ChartsFollowTheSkin) {
+    Window.show();
+    Window.PageControl1->setCurrentWidget(Window.ArchiveDA);
+    auto* view = Child<QChartView>(&Window, "ChartViewDA");
+    const auto lightness = [view] {
+        return std::pair(view->chart()->backgroundBrush().color().lightness(),
+                         view->chart()->axes().value(0)->labelsColor().lightness());
+    };
+    TSkinManager skins;
+    ASSERT_TRUE(skins.ApplySkin("Graphite (internal)"));
+    const auto [darkBackground, lightText] = lightness();
+    EXPECT_LT(darkBackground, 100);
+    EXPECT_GT(lightText, 150);
+    ASSERT_TRUE(skins.ApplySkin(TSkinManager::InternalSkinName));
+    const auto [lightBackground, darkText] = lightness();
+    EXPECT_GT(lightBackground, 150);
+    EXPECT_LT(darkText, 100);
+}
+
+// The share stored in the settings comes back when the tab is first shown; the operator's
+// drag is stored and saved with the settings.
+TEST(ArchiveSplit, RestoredAndRemembered) {
+    TempDataFolder folder(std::string(TempDataFolder::DeadLinkIni) +
+                          "[SplitterDA]\nChartShare=250\n");
+    auto window = std::make_unique<TFormBrnMain>();
+    window->resize(900, 700);
+    window->show();
+    window->PageControl1->setCurrentWidget(window->ArchiveDA);
+    auto* splitter = Child<QSplitter>(window.get(), "SplitterDA");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return splitter->sizes().value(1) > 0; }));
+    const auto share = [&] {
+        const QList<int> sizes = splitter->sizes();
+        return sizes.value(1) * 1000 / (sizes.value(0) + sizes.value(1));
+    };
+    EXPECT_NEAR(share(), 250, 15);
+
+    QWidget* handle = splitter->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip - QPoint(0, 100));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(0, 100));
+    const int dragged = share();
+    ASSERT_GT(dragged, 300);
+    window->close();
+    window.reset();
+    EXPECT_NE(folder.IniText().find("ChartShare=" + std::to_string(dragged)), std::string::npos)
+        << folder.IniText();
 }
 
 TEST_F(ArchiveView, ReadWithoutABoardClearsTheViewAndSendsNothing) {
@@ -209,6 +372,18 @@ TEST_P(ArchiveReads, ReadFillsTheListInOrderAndExportsIt) {
     EXPECT_EQ(tab->LabelProgress->text(), QStringLiteral("Получено записей: %1 из %1").arg(count));
     EXPECT_TRUE(tab->ButtonBreak->isHidden());
 
+    // One bar per interval between neighbouring rows: the difference of their counters.
+    const ArchiveChart chart(tab, c.Daily ? "ChartViewDA" : "ChartViewMA");
+    ASSERT_TRUE(chart.Bars && chart.Temperature);
+    QList<qreal> differences;
+    for (int n = 1; n < count; ++n) {
+        differences << tab->ListView->topLevelItem(n)->text(3).toDouble() -
+                           tab->ListView->topLevelItem(n - 1)->text(3).toDouble();
+    }
+    EXPECT_EQ(chart.Values(), differences);
+    EXPECT_TRUE(chart.Bars->selectedBars().isEmpty());
+    EXPECT_EQ(chart.Temperature->count(), count);
+
     ExportCsv(tab, Out.filePath("archive"));
     EXPECT_EQ(FileBytes(Out.filePath("archive.csv")),
               FileBytes(QStringLiteral(GUI_TEST_DATA "/") + c.ExpectedFile));
@@ -220,18 +395,20 @@ INSTANTIATE_TEST_SUITE_P(
                     ArchiveCase{"Monthly", false, "5", "MR", "archive_monthly.csv"}),
     [](const testing::TestParamInfo<ArchiveCase>& info) { return info.param.Name; });
 
-// A long archive on a slow line, so that the read is still running when it is cancelled.
-BoardOptions LongSlowArchive() {
-    BoardOptions options = SmallArchives();
-    options.Daily = 400;
-    options.Baud = 19200;
-    return options;
-}
-
-class LongArchiveSession : public ArchiveSession {
+// A longer daily archive, on a line paced at `Baud` when it is given.
+template <uint32_t Daily, uint32_t Baud = 0> class DailyArchiveSession : public ArchiveSession {
 protected:
-    LongArchiveSession() : ArchiveSession(LongSlowArchive()) {}
+    DailyArchiveSession() : ArchiveSession(Options()) {}
+    static BoardOptions Options() {
+        BoardOptions options = SmallArchives();
+        options.Daily = Daily;
+        options.Baud = Baud;
+        return options;
+    }
 };
+
+// A long archive on a slow line, so that the read is still running when it is cancelled.
+using LongArchiveSession = DailyArchiveSession<400, 19200>;
 
 TEST_F(LongArchiveSession, ProgressShowsWhileRecordsArriveAndBreakEndsTheRead) {
     ASSERT_TRUE(Online());
@@ -240,6 +417,10 @@ TEST_F(LongArchiveSession, ProgressShowsWhileRecordsArriveAndBreakEndsTheRead) {
     tab->ButtonRead->click();
     ASSERT_TRUE(WaitFor([&] { return tab->ProgressBar->value() >= 5; }));
     EXPECT_EQ(tab->ProgressBar->maximum(), 400);
+    // The chart fills while the read runs, not only after it.
+    const ArchiveChart chart(tab, "ChartViewDA");
+    ASSERT_TRUE(WaitFor([&] { return chart.Bars->count() > 0; }));
+    EXPECT_TRUE(tab->Model().Progress().Active());
     EXPECT_TRUE(tab->LabelProgress->text().endsWith(QStringLiteral(" из 400")));
 
     tab->ButtonBreak->click();
@@ -252,6 +433,31 @@ TEST_F(LongArchiveSession, ProgressShowsWhileRecordsArriveAndBreakEndsTheRead) {
     QTest::qWait(200);
     EXPECT_EQ(tab->ListView->topLevelItemCount(), atEnd);
     EXPECT_TRUE(tab->LabelProgress->text().endsWith(QStringLiteral(", чтение прервано")));
+    EXPECT_EQ(chart.Bars->count(), atEnd - 1);
+}
+
+// Sixty days as the simulator makes them: nothing marked but events; the README's picture.
+using SixtyDaysSession = DailyArchiveSession<60>;
+
+TEST_F(SixtyDaysSession, ChartOfAWholeRead) {
+    Window->resize(1000, 640);
+    ASSERT_TRUE(Online());
+    TArchiveTab* tab = Window->ArchiveDA;
+    ASSERT_TRUE(ShowTab(tab, "60"));
+    tab->ButtonRead->click();
+    ASSERT_TRUE(WaitFor([&] { return tab->ProgressBar->isHidden(); }));
+    const ArchiveChart chart(tab, "ChartViewDA");
+    EXPECT_EQ(chart.Bars->count(), 59);
+    EXPECT_TRUE(chart.Bars->selectedBars().isEmpty());
+    int withEvents = 0;
+    for (int n = 0; n < 60; ++n) {
+        withEvents += !tab->ListView->topLevelItem(n)->text(5).remove('L').remove('-').isEmpty();
+    }
+    EXPECT_EQ(chart.Events->count(), withEvents);
+    if (const char* folder = std::getenv("VELT_SCREENSHOTS")) {
+        QTest::qWait(50); // the chart lays its axes out after the last records
+        EXPECT_TRUE(tab->grab().save(QDir(folder).filePath("archive_chart.png")));
+    }
 }
 
 TEST_F(LongArchiveSession, BoardLeavingMidReadEndsTheRead) {

@@ -11,7 +11,13 @@
 #include "ui/common/settings_access.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChartView>
 #include <QClipboard>
+#include <QLineSeries>
+#include <QStackedBarSeries>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -258,13 +264,84 @@ TEST_F(JournalShift, MarksWhatDoesNotAddUp) {
     Child<QLineEdit>(Window.get(), "EditJournalSerial")->clear();
 
     if (const char* folder = std::getenv("VELT_SCREENSHOTS")) {
-        Window->resize(1100, 640);
+        Window->resize(1100, 780);
         QTest::qWait(50);
         // Shown again at once: the window shows the Setup tab whenever the link resets.
         OpenJournalTab();
         EXPECT_TRUE(Window->grab().save(QDir(folder).filePath("journal_tab.png")));
     }
     PrintableLabels.Clear();
+}
+
+// What the two charts show: per bar set its values summed, the faults' categories and the
+// cumulative line.
+struct JournalCharts {
+    int Good = 0;
+    int Faulty = 0;
+    QStringList Faults;
+    QList<qreal> FaultCounts;
+    QList<qreal> Cumulative;
+};
+
+int Sum(const QBarSet* set) {
+    qreal sum = 0;
+    for (int i = 0; i < set->count(); ++i) {
+        sum += set->at(i);
+    }
+    return static_cast<int>(sum);
+}
+
+JournalCharts ChartsOf(QObject* root) {
+    JournalCharts shown;
+    const auto* hours = Child<QChartView>(root, "ChartViewJournalHours");
+    const auto* stack = qobject_cast<QStackedBarSeries*>(hours->chart()->series().value(0));
+    EXPECT_TRUE(stack && stack->count() == 2);
+    if (stack && stack->count() == 2) {
+        shown.Good = Sum(stack->barSets()[0]);
+        shown.Faulty = Sum(stack->barSets()[1]);
+    }
+    for (QAbstractSeries* series : Child<QChartView>(root, "ChartViewJournalFaults")->chart()->series()) {
+        if (auto* bars = qobject_cast<QBarSeries*>(series)) {
+            shown.Faults = qobject_cast<QBarCategoryAxis*>(bars->attachedAxes().value(0))->categories();
+            for (int i = 0; i < bars->barSets()[0]->count(); ++i) {
+                shown.FaultCounts << bars->barSets()[0]->at(i);
+            }
+        } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
+            for (const QPointF& point : line->points()) {
+                shown.Cumulative << point.y();
+            }
+        }
+    }
+    return shown;
+}
+
+TEST_F(JournalShift, ChartsFollowTheFilter) {
+    AddShift({2026, 3, 12, 14, 0, 0, 0, 4});
+    OpenJournalTab();
+    QTest::mouseClick(Child<QRadioButton>(Window.get(), "RadioGroupJournalPeriodItem2"),
+                      Qt::LeftButton);
+    JournalCharts all = ChartsOf(Window.get());
+    EXPECT_EQ(all.Good, 4);
+    EXPECT_EQ(all.Faulty, 2);
+    // As frequent as each other: the first seen first.
+    EXPECT_EQ(all.Faults, (QStringList{"Нет связи с GSM", "Батарея"}));
+    EXPECT_EQ(all.FaultCounts, (QList<qreal>{1, 1}));
+    EXPECT_EQ(all.Cumulative, (QList<qreal>{50, 100}));
+
+    Child<QLineEdit>(Window.get(), "EditJournalSerial")->setText("10250004");
+    JournalCharts one = ChartsOf(Window.get());
+    EXPECT_EQ(one.Good, 1);
+    EXPECT_EQ(one.Faulty, 1);
+    EXPECT_EQ(one.Faults, QStringList{"Батарея"});
+    EXPECT_EQ(one.Cumulative, QList<qreal>{100});
+
+    // "Сегодня" is long past: nothing shown.
+    QTest::mouseClick(Child<QRadioButton>(Window.get(), "RadioGroupJournalPeriodItem1"),
+                      Qt::LeftButton);
+    JournalCharts none = ChartsOf(Window.get());
+    EXPECT_EQ(none.Good + none.Faulty, 0);
+    EXPECT_TRUE(none.Faults.isEmpty());
+    EXPECT_TRUE(none.Cumulative.isEmpty());
 }
 
 TEST_F(JournalShift, ExportsTheShownEntriesToCsv) {

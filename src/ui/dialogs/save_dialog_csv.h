@@ -10,4 +10,7 @@ namespace velt {
 // chosen file's path, empty when the operator cancelled.
 QString RunSaveDialogCsv(QWidget* owner);
 
+// The same for saved charts: "SaveDialogPng", default extension "png".
+QString RunSaveDialogPng(QWidget* owner);
+
 } // namespace velt

@@ -2,8 +2,10 @@
 
 #include "archive/archive_format.h"
 #include "ui/common/pictures.h"
+#include "ui/common/settings_access.h"
 #include "ui/dialogs/form_message.h"
 #include "ui/dialogs/save_dialog_csv.h"
+#include "ui/tabs/archive_chart.h"
 
 #include <QAction>
 #include <QFile>
@@ -13,9 +15,11 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace velt {
 
@@ -27,6 +31,9 @@ struct Column {
 };
 
 constexpr int ShowIntervalMs = 100;
+// The chart's share of the splitter in thousandths, and its settings key.
+constexpr int ChartShareDefault = 450;
+constexpr const char* KeyChartShare = "ChartShare";
 
 constexpr Column Columns[] = {
     {"№", 60},        {"Дата", 100}, {"Время", 100}, {"Счётчик, л", 110}, {"Температура, °С", 120},
@@ -74,9 +81,17 @@ TArchiveTab::TArchiveTab(ArchiveKind kind, BoardLink board, QWidget* parent)
     pmCsv = PopupMenu->addAction(QStringLiteral("Экспорт в CSV файл ..."));
     pmCsv->setObjectName(daily ? QStringLiteral("pmDaCsv") : QStringLiteral("pmMaCsv"));
 
+    Chart = new TArchiveChart(suffix, this);
+    Splitter = new QSplitter(Qt::Vertical, this);
+    Splitter->setObjectName(QStringLiteral("Splitter") + suffix);
+    Splitter->addWidget(ListView);
+    Splitter->addWidget(Chart);
+    Splitter->setCollapsible(0, false);
+    Splitter->setSizes({1000 - ChartShareDefault, ChartShareDefault});
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(strip);
-    layout->addWidget(ListView, 1);
+    layout->addWidget(Splitter, 1);
 
     ShowTimer = new QTimer(this);
     ShowTimer->setSingleShot(true);
@@ -88,6 +103,7 @@ TArchiveTab::TArchiveTab(ArchiveKind kind, BoardLink board, QWidget* parent)
     connect(pmCsv, &QAction::triggered, this, &TArchiveTab::pmCsvClick);
     connect(ListView, &QTreeWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu->popup(ListView->viewport()->mapToGlobal(at)); });
+    connect(Splitter, &QSplitter::splitterMoved, this, &TArchiveTab::SaveSplit);
 }
 
 // Items still waiting for the view are not the view's yet.
@@ -116,6 +132,31 @@ void TArchiveTab::BuildListView(const QString& suffix) {
     }
 }
 
+void TArchiveTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!SplitRestored) {
+        SplitRestored = true;
+        RestoreSplit();
+    }
+}
+
+void TArchiveTab::RestoreSplit() {
+    const int share =
+        std::clamp(ReadIniInt(Splitter->objectName().toLatin1().constData(), KeyChartShare,
+                              ChartShareDefault),
+                   0, 1000);
+    Splitter->setSizes({1000 - share, share});
+}
+
+void TArchiveTab::SaveSplit() {
+    const QList<int> sizes = Splitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total > 0) {
+        WriteIniInt(Splitter->objectName().toLatin1().constData(), KeyChartShare,
+                    sizes.value(1) * 1000 / total);
+    }
+}
+
 void TArchiveTab::TabSheetShow() {
     Board.Queue(Archive.CountRequest());
 }
@@ -124,6 +165,7 @@ void TArchiveTab::ButtonReadClick() {
     qDeleteAll(PendingItems);
     PendingItems.clear();
     ListView->clear();
+    Chart->Clear();
     if (!Board.Ready()) {
         return;
     }
@@ -144,6 +186,13 @@ void TArchiveTab::CountAnswer(const std::string& value) {
 
 void TArchiveTab::RecordAnswer(const std::string& line) {
     const ArchiveRow row = Archive.TakeRecordAnswer(line);
+    // The answer's record is nearly always the one just appended; no search for it then.
+    const ARCHIVE_RECORD_LIST& records = Archive.Records();
+    const ARCHIVE_RECORD* record = records.Get(records.Count() - 1);
+    if (record->Number != row.Number) {
+        record = records.Get(records.IndexOf(row.Number));
+    }
+    Chart->Add(*record);
     auto* item = new QTreeWidgetItem(QStringList{Text(row.Caption), Text(row.Date), Text(row.Time),
                                                  Text(row.Counter), Text(row.Temperature),
                                                  Text(row.Events)});
@@ -179,6 +228,11 @@ void TArchiveTab::ShowPendingItems() {
         if (ListView->toolTip().isEmpty()) {
             ListView->setToolTip(QString::fromStdString(ArchiveEventsLegend()));
         }
+    }
+    if (Archive.Progress().Active()) {
+        Chart->ShowSoon();
+    } else {
+        Chart->ShowPending();
     }
     if (!ProgressBar->isHidden()) {
         ShowReadProgress();

@@ -13,16 +13,19 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace velt {
 
+class TArchiveChart;
+
 // One archive tab of the main window, daily or monthly: the count, the list view of the
-// records read, the paced read with its progress and the CSV export. The two tabs are
-// two instances; their controls carry the names of their archive ("ListViewDA",
-// "pmMaCsv"...).
+// records read beside their chart, the paced read with its progress and the CSV export.
+// The two tabs are two instances; their controls carry the names of their archive
+// ("ListViewDA", "pmMaCsv", "ChartViewDA"...).
 class TArchiveTab : public QWidget {
     Q_OBJECT
 public:
@@ -59,6 +62,9 @@ public:
     QProgressBar* ProgressBar = nullptr;
     QPushButton* ButtonBreak = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void BuildListView(const QString& suffix);
     void Send(const std::vector<std::string>& requests);
@@ -67,11 +73,18 @@ private:
     // repaint per record would cost more than the record's time on the wire.
     void ShowPendingItems();
     void ScheduleShow();
+    // The operator's split between list and chart, in the section named after the
+    // splitter; read when the tab is first shown, when the settings are open.
+    void RestoreSplit();
+    void SaveSplit();
 
     ArchiveModel Archive;
     BoardLink Board;
     std::vector<QTreeWidgetItem*> PendingItems;
     QTimer* ShowTimer = nullptr;
+    QSplitter* Splitter = nullptr;
+    TArchiveChart* Chart = nullptr;
+    bool SplitRestored = false;
     QIcon ItemIcon; // "DataBase 16"
 };
 

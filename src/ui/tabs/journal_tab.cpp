@@ -11,6 +11,7 @@
 #include "ui/common/settings_access.h"
 #include "ui/dialogs/form_message.h"
 #include "ui/dialogs/save_dialog_csv.h"
+#include "ui/tabs/journal_charts.h"
 
 #include <QAction>
 #include <QFile>
@@ -65,6 +66,7 @@ TJournalTab::TJournalTab(TJournalHub& journal, QWidget* parent) : QWidget(parent
     ListMarks->setObjectName("ListJournalMarks");
     ListMarks->setMaximumHeight(90);
     ListMarks->setStyleSheet(QStringLiteral("color: %1;").arg(AmberColor));
+    Charts = new TJournalCharts(this);
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName("PopupMenuJournal");
@@ -83,8 +85,9 @@ TJournalTab::TJournalTab(TJournalHub& journal, QWidget* parent) : QWidget(parent
     auto* page = new QVBoxLayout(this);
     page->addWidget(LabelSummary);
     page->addLayout(filters);
-    page->addWidget(ListView, 1);
+    page->addWidget(ListView, 3);
     page->addWidget(ListMarks);
+    page->addWidget(Charts, 2);
 
     connect(RadioGroupPeriod, &TRadioGroup::Click, this, &TJournalTab::Refresh);
     connect(EditSerial, &QLineEdit::textChanged, this, &TJournalTab::Refresh);
@@ -135,6 +138,7 @@ void TJournalTab::Refresh() {
         ListMarks->addItem(QString::fromStdString(mark.Serial + " — " + mark.Text));
     }
     ListMarks->setVisible(ListMarks->count() > 0);
+    Charts->Show(Verdicts);
     UpdateResend();
 }
 

@@ -15,12 +15,13 @@ class QTreeWidget;
 
 namespace velt {
 
+class TJournalCharts;
 class TJournalHub;
 class TRadioGroup;
 
 // The Journal tab ("TabSheetJournal"): the bench's verdicts of a shift, a day or all
-// time with their send state and label, what does not add up among them, and a summary;
-// refused verdicts are sent again from here.
+// time with their send state and label, what does not add up among them, a summary and
+// two charts; refused verdicts are sent again from here.
 class TJournalTab : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +47,7 @@ private:
     QPushButton* ButtonResend;
     QTreeWidget* ListView;
     QListWidget* ListMarks;
+    TJournalCharts* Charts;
     QMenu* PopupMenu;
     QAction* pmCopy;
     QAction* pmCsv;
