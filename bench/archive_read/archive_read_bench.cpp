@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
 
     QProcess sim;
     sim.start(veltsim, {"--tcp", "0", "--baud", QString::number(Baud), "--daily",
-                             QString::number(records), "--idle-timeout", "0"});
+                        QString::number(records), "--idle-timeout", "0"});
     if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000))
         Fail("veltsim did not start");
     const QByteArray banner = sim.readLine().trimmed();
@@ -155,11 +155,12 @@ int main(int argc, char** argv) {
     {
         TFormBrnMain window;
         window.show();
-        TArchiveTab* tab = window.ArchiveDA;
+        auto* tab = window.findChild<TArchiveTab*>("TabSheetDA");
+        auto* count = tab->findChild<QLabel*>("LabelDACount");
         if (!RunUntil([&] { return window.Worker() && window.Worker()->Ready; }, 10000))
             Fail("the board did not come online");
-        window.PageControl1->setCurrentWidget(tab);
-        if (!RunUntil([&] { return tab->LabelCount->text() == QString::number(records); }, 10000))
+        window.findChild<QTabWidget*>("PageControl1")->setCurrentWidget(tab);
+        if (!RunUntil([&] { return count->text() == QString::number(records); }, 10000))
             Fail("the board did not report the count");
         // The start-up queries and the count are over once their answers are in.
         RunUntil([] { return false; }, 300);
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
         const double uiCpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const auto start = SteadyClock::now();
-        tab->ButtonRead->click();
+        tab->findChild<QPushButton*>("ButtonReadDA")->click();
         if (!RunUntil([&] { return !tab->Model().Progress().Active(); }, 600000))
             Fail("the read did not end");
         const double elapsed = std::chrono::duration<double>(SteadyClock::now() - start).count();

@@ -1,11 +1,6 @@
 #include "scripted_operator.h"
 
 #include "ui/shell/form_brn_main.h"
-#include "ui/tabs/archive_tab.h"
-#include "ui/tabs/gsm_tab.h"
-#include "ui/tabs/indicator_tab.h"
-#include "ui/tabs/setup_tab.h"
-#include "ui/tabs/test_tab.h"
 #include "ui_probe.h"
 
 #include <QAction>
@@ -57,6 +52,14 @@ ScriptedOperator::ScriptedOperator(TFormBrnMain& window, uint32_t seed)
     connect(DialogTimer, &QTimer::timeout, this, &ScriptedOperator::AnswerDialog);
 }
 
+template <typename T> T* ScriptedOperator::Part(const QString& name) const {
+    return Window.findChild<T*>(name);
+}
+
+QTabWidget* ScriptedOperator::Tabs() const {
+    return Part<QTabWidget>("PageControl1");
+}
+
 void ScriptedOperator::Start() {
     DialogTimer->start();
     ActionTimer->start(Uniform(500, 3000));
@@ -95,54 +98,55 @@ bool ScriptedOperator::Do(int kind) {
 }
 
 bool ScriptedOperator::TryAction(int kind) {
-    TFormBrnMain& w = Window;
+    QWidget* setup = Part<QWidget>("TabSheetSetup");
     switch (kind) {
     case DoTabSwitch:
         return SwitchTab();
     case DoParameterWrite:
         return WriteParameter();
     case DoClockWrite:
-        return Click(w.TabSheetSetup, Uniform(0, 1) ? w.ButtonTime : w.ButtonPD);
+        return Click(setup, Part<QWidget>(Uniform(0, 1) ? "ButtonTime" : "ButtonPD"));
     case DoGsmCheck:
-        return Click(w.TabSheetGsm, w.TabSheetGsm->findChild<QPushButton*>(
-                                        Uniform(0, 3) ? "ButtonGsmStart" : "ButtonGsmStop"));
+        return Click(Part<QWidget>("TabSheetGsm"),
+                     Part<QWidget>(Uniform(0, 3) ? "ButtonGsmStart" : "ButtonGsmStop"));
     case DoTestTabGsm:
-        return Click(w.TabSheetTest, w.TabSheetTest->findChild<QToolButton*>("ButtonGsm"));
+        return Click(Part<QWidget>("TabSheetTest"), Part<QWidget>("ButtonGsm"));
     case DoArchiveRead: {
-        TArchiveTab* tab = Uniform(0, 1) ? w.ArchiveDA : w.ArchiveMA;
-        return Click(tab, Uniform(0, 4) ? tab->ButtonRead : tab->ButtonBreak);
+        const QString archive = Uniform(0, 1) ? QStringLiteral("DA") : QStringLiteral("MA");
+        return Click(Part<QWidget>("TabSheet" + archive),
+                     Part<QWidget>((Uniform(0, 4) ? "ButtonRead" : "ButtonBreak") + archive));
     }
     case DoTestSession:
-        w.PageControl1->setCurrentWidget(w.TabSheetTest);
+        Tabs()->setCurrentWidget(Part<QWidget>("TabSheetTest"));
         return true;
     case DoReleaseBoard:
-        return Click(w.PageControl1->currentWidget(), w.ButtonOff);
+        return Click(Tabs()->currentWidget(), Part<QWidget>("ButtonOff"));
     case DoIndicatorPattern: {
         const char* const buttons[] = {"ButtonAllSeg", "ButtonSegNone", "ButtonVertSeg",
                                        "ButtonHorSeg", "ButtonRuSeg",   "ButtonRunSym"};
-        return Click(w.TabSheetInd, w.TabSheetInd->findChild<QPushButton*>(buttons[Uniform(0, 5)]));
+        return Click(Part<QWidget>("TabSheetInd"), Part<QWidget>(buttons[Uniform(0, 5)]));
     }
     case DoAboutDialog:
-        w.mAbout->trigger();
+        Part<QAction>("mAbout")->trigger();
         return true;
     case DoSettingsDialog:
-        w.mSetup->trigger();
+        Part<QAction>("mSetup")->trigger();
         return true;
     default:
-        w.mPanelDebug->trigger();
+        Part<QAction>("mPanelDebug")->trigger();
         return true;
     }
 }
 
 bool ScriptedOperator::SwitchTab() {
-    QTabWidget* tabs = Window.PageControl1;
+    QTabWidget* tabs = Tabs();
     tabs->setCurrentIndex(Uniform(0, tabs->count() - 1));
     return true;
 }
 
 bool ScriptedOperator::WriteParameter() {
-    TFormBrnMain& w = Window;
-    w.PageControl1->setCurrentWidget(w.TabSheetSetup);
+    QWidget* setup = Part<QWidget>("TabSheetSetup");
+    Tabs()->setCurrentWidget(setup);
     const char* name = "FrameSP";
     QString text;
     switch (Uniform(0, 4)) {
@@ -166,14 +170,14 @@ bool ScriptedOperator::WriteParameter() {
         text = QString::number(Uniform(1024, 65535));
         break;
     }
-    auto* row = w.TabSheetSetup->findChild<QWidget*>(name);
+    auto* row = setup->findChild<QWidget*>(name);
     row->findChild<QLineEdit*>("Edit1")->setText(text);
-    return Click(w.TabSheetSetup, row->findChild<QToolButton*>("ButtonWrite"));
+    return Click(setup, row->findChild<QToolButton*>("ButtonWrite"));
 }
 
 // Opens the button's tab and clicks it, as long as the window shows it there.
 bool ScriptedOperator::Click(QWidget* page, QWidget* button) {
-    Window.PageControl1->setCurrentWidget(page);
+    Tabs()->setCurrentWidget(page);
     auto* clickable = qobject_cast<QAbstractButton*>(button);
     if (!clickable || !clickable->isVisible() || !clickable->isEnabled()) {
         return false;

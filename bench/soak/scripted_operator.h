@@ -4,9 +4,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <cstdint>
 
 class QDialog;
+class QTabWidget;
 class QTimer;
 
 namespace velt {
@@ -38,6 +40,9 @@ private:
     bool SwitchTab();
     bool WriteParameter();
     bool Click(QWidget* page, QWidget* button);
+    // A control of the window by its object name.
+    template <typename T> T* Part(const QString& name) const;
+    QTabWidget* Tabs() const;
     void AnswerDialog();
     int Uniform(int low, int high) { return velt::Uniform(Random, low, high); }
 

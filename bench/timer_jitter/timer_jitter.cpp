@@ -62,7 +62,10 @@ int main(int argc, char* argv[]) {
     window.show();
 
     // Time each tick from outside the handler: where it starts and how long it takes.
-    QObject::disconnect(window.Timer1, &QTimer::timeout, &window, &TFormBrnMain::Timer1Timer);
+    auto* timer1 = window.findChild<QTimer*>("Timer1");
+    auto* tabs = window.findChild<QTabWidget*>("PageControl1");
+    auto* testTab = window.findChild<QWidget*>("TabSheetTest");
+    QObject::disconnect(timer1, &QTimer::timeout, &window, &TFormBrnMain::Timer1Timer);
     QElapsedTimer clock;
     clock.start();
     qint64 measuringSince = -1;
@@ -74,12 +77,12 @@ int main(int argc, char* argv[]) {
     int second = 0;
     int polledTicks = 0;
     int maxFailures = 0;
-    QObject::connect(window.Timer1, &QTimer::timeout, &window, [&] {
+    QObject::connect(timer1, &QTimer::timeout, &window, [&] {
         const qint64 start = clock.nsecsElapsed();
         // Keep the Test tab open: the worker's resets (after 51 failures) show Setup.
         const bool ready = window.Worker() && window.Worker()->Ready;
-        if (ready && window.PageControl1->currentWidget() != window.TabSheetTest) {
-            window.PageControl1->setCurrentWidget(window.TabSheetTest);
+        if (ready && tabs->currentWidget() != testTab) {
+            tabs->setCurrentWidget(testTab);
         }
         window.Timer1Timer();
         const double handler = (clock.nsecsElapsed() - start) / 1e6;

@@ -30,6 +30,10 @@ using namespace velt;
 namespace {
 
 TFormBrnMain* Window = nullptr;
+// The window's controls the checks read, found once by their names.
+QLabel* Status = nullptr;
+QTabWidget* Tabs = nullptr;
+QListWidget* DebugList = nullptr;
 
 void QuietQt(QtMsgType, const QMessageLogContext&, const QString&) {}
 
@@ -58,7 +62,7 @@ void Answer(bool ok, const std::string& request, const std::string& answer) {
     task.Cmd.Request = request;
     task.Cmd.Answer = answer;
     Window->SyncAnswer(ok, task);
-    const QString status = Window->StatusPanel[1]->text();
+    const QString status = Status->text();
     if (!ok && status != QStringLiteral("Ошибка: ") + FromBoard(request))
         std::abort();
     if (ok && !answer.empty() && answer[0] == '$' && status != QStringLiteral("Обмен ОК ..."))
@@ -79,8 +83,8 @@ void Feed(const std::string& line) {
         Window->SyncBoardLine(false, rest);
         break;
     case '#':
-        Window->PageControl1->setCurrentIndex(
-            rest.empty() ? 0 : static_cast<uint8_t>(rest[0] - '0') % Window->PageControl1->count());
+        Tabs->setCurrentIndex(rest.empty() ? 0
+                                           : static_cast<uint8_t>(rest[0] - '0') % Tabs->count());
         break;
     default:
         Answer(true, kind == '$' ? RequestFor(line) : "@ST?", line);
@@ -114,7 +118,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Window->StopLink();
     // Without a worker the timer has nothing to poll; stopped, an input replays alone
     // exactly as it ran here.
-    Window->Timer1->stop();
+    Window->findChild<QTimer*>("Timer1")->stop();
+    Status = Window->findChild<QLabel*>("StatusPanel1");
+    Tabs = Window->findChild<QTabWidget*>("PageControl1");
+    DebugList = Window->findChild<QListWidget*>("ListBoxDebug");
     QApplication::processEvents();
     return 0;
 }
@@ -122,18 +129,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Window->ResetBoardView();
     // The reset goes back to the Test tab while a modem check ran; now it has ended.
-    Window->PageControl1->setCurrentIndex(0);
-    Window->ListBoxDebug->clear();
+    Tabs->setCurrentIndex(0);
+    DebugList->clear();
     // The archive views keep their rows through a reset, as the operator expects.
-    Window->ListViewDA->clear();
-    Window->ListViewMA->clear();
+    Window->findChild<QTreeWidget*>("ListViewDA")->clear();
+    Window->findChild<QTreeWidget*>("ListViewMA")->clear();
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     for (size_t at = 0; at <= input.size();) {
         const size_t end = std::min(input.find('\x1b', at), input.size());
         Feed(std::string(input.substr(at, end - at)));
         at = end + 1;
     }
-    if (Window->ListBoxDebug->count() > 200)
+    if (DebugList->count() > 200)
         std::abort();
     QApplication::processEvents();
     return 0;

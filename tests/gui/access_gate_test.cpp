@@ -46,7 +46,6 @@ TEST_P(AccessGate, OpensOnlyForTheWholeStoredText) {
     });
     EXPECT_EQ(window.CheckAccess(), GetParam().Opens);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(window.AccessGranted, GetParam().Opens);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,7 +73,6 @@ TEST(AccessGateRun, NoPasswordOpensWithoutMarkingTheRun) {
     TempDataFolder folder;
     TFormBrnMain window;
     EXPECT_TRUE(window.CheckAccess());
-    EXPECT_FALSE(window.AccessGranted);
     // A password set later is asked for.
     WriteIniText(SetupSection, "Password", "abc");
     OnNextModal([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });

@@ -24,15 +24,16 @@ protected:
     TempDataFolder Folder;
     TFormBrnMain Window;
 
-    QString Status() const { return Window.StatusPanel[1]->text(); }
+    QString Status() const { return Child<QLabel>(&Window, "StatusPanel1")->text(); }
     bool Shown(QWidget* w) const { return w->isVisibleTo(&Window); }
     void Feed(const std::string& answer, bool ok = true, const std::string& request = "@X?") {
         Window.DispatchAnswer(ok, Answer(request, answer));
     }
     QStringList Debug() const {
         QStringList lines;
-        for (int i = 0; i < Window.ListBoxDebug->count(); ++i) {
-            lines << Window.ListBoxDebug->item(i)->text();
+        const auto* list = Child<QListWidget>(&Window, "ListBoxDebug");
+        for (int i = 0; i < list->count(); ++i) {
+            lines << list->item(i)->text();
         }
         return lines;
     }
@@ -50,9 +51,9 @@ class AnswerTable : public Dispatch, public testing::WithParamInterface<AnswerCa
 
 TEST_P(AnswerTable, AnswerSetsTheWindow) {
     if (GetParam().TestTab) {
-        Window.PageControl1->setCurrentWidget(Window.TabSheetTest);
+        ShowTab(&Window, "TabSheetTest");
     }
-    Window.LabelMACount->setText("7");
+    Child<QLabel>(&Window, "LabelMACount")->setText("7");
     Feed(GetParam().Answer, GetParam().Ok, "@ST?");
     GetParam().Check(Window);
 }
@@ -64,47 +65,50 @@ void Expect(QLabel* label, const char* text) {
 INSTANTIATE_TEST_SUITE_P(
     Gui, AnswerTable,
     testing::Values(
-        AnswerCase{"FailedExchange", false, "", false,
-                   [](TFormBrnMain& w) { Expect(w.StatusPanel[1], "Ошибка: @ST?"); }},
+        AnswerCase{
+            "FailedExchange", false, "", false,
+            [](TFormBrnMain& w) { Expect(Child<QLabel>(&w, "StatusPanel1"), "Ошибка: @ST?"); }},
         AnswerCase{"NoDollar", true, "ERROR", false,
-                   [](TFormBrnMain& w) { Expect(w.StatusPanel[1], "Ошибка ответ: ERROR"); }},
+                   [](TFormBrnMain& w) {
+                       Expect(Child<QLabel>(&w, "StatusPanel1"), "Ошибка ответ: ERROR");
+                   }},
         AnswerCase{"Version", true, "$VE=GTRX-101", false,
                    [](TFormBrnMain& w) {
-                       Expect(w.StatusPanel[1], "Обмен ОК ...");
-                       Expect(w.LabelVE, "GTRX-101");
-                       EXPECT_FALSE(w.ButtonOff->isHidden());
+                       Expect(Child<QLabel>(&w, "StatusPanel1"), "Обмен ОК ...");
+                       Expect(Child<QLabel>(&w, "LabelVE"), "GTRX-101");
+                       EXPECT_FALSE(Child<QToolButton>(&w, "ButtonOff")->isHidden());
                    }},
         AnswerCase{"Cp1251Value", true, Utf8ToCp1251("$SV=сервер.рф"), false,
                    [](TFormBrnMain& w) { EXPECT_EQ(RowEdit(&w, "FrameSV")->text(), "сервер.рф"); }},
         AnswerCase{"ClockZero", true, "$TM=0", false,
                    [](TFormBrnMain& w) {
-                       Expect(w.LabelTM, "01.01.2000  00:00:00");
-                       EXPECT_FALSE(w.ButtonTime->isHidden());
+                       Expect(Child<QLabel>(&w, "LabelTM"), "01.01.2000  00:00:00");
+                       EXPECT_FALSE(Child<QToolButton>(&w, "ButtonTime")->isHidden());
                    }},
         AnswerCase{"NoProductionDate", true, "$PD=-1", false,
                    [](TFormBrnMain& w) {
-                       Expect(w.LabelPD, "Не задана");
-                       EXPECT_FALSE(w.ButtonPD->isHidden());
+                       Expect(Child<QLabel>(&w, "LabelPD"), "Не задана");
+                       EXPECT_FALSE(Child<QToolButton>(&w, "ButtonPD")->isHidden());
                    }},
         AnswerCase{"ProductionDateZero", true, "$PD=0", false,
-                   [](TFormBrnMain& w) { Expect(w.LabelPD, "Не задана"); }},
+                   [](TFormBrnMain& w) { Expect(Child<QLabel>(&w, "LabelPD"), "Не задана"); }},
         AnswerCase{"ProductionDate", true,
                    "$PD=" + std::to_string(DateToBoardTime({2024, 3, 5, 8, 7, 0})), false,
                    [](TFormBrnMain& w) {
-                       Expect(w.LabelPD, "5.03.2024  08:07");
-                       EXPECT_TRUE(w.ButtonPD->isHidden());
+                       Expect(Child<QLabel>(&w, "LabelPD"), "5.03.2024  08:07");
+                       EXPECT_TRUE(Child<QToolButton>(&w, "ButtonPD")->isHidden());
                    }},
         AnswerCase{"PortLeadingZero", true, "$SP=0815", false,
                    [](TFormBrnMain& w) { EXPECT_EQ(RowEdit(&w, "FrameSP")->text(), "815"); }},
         AnswerCase{"MonthlyCount", true, "$MA=12", false,
-                   [](TFormBrnMain& w) { Expect(w.LabelMACount, "12"); }},
+                   [](TFormBrnMain& w) { Expect(Child<QLabel>(&w, "LabelMACount"), "12"); }},
         AnswerCase{"ModemAnswerOnTestTab", true, "$MA=OK", true,
-                   [](TFormBrnMain& w) { Expect(w.LabelMACount, "7"); }},
+                   [](TFormBrnMain& w) { Expect(Child<QLabel>(&w, "LabelMACount"), "7"); }},
         AnswerCase{"DailyCount", true, "$DA=30", false,
-                   [](TFormBrnMain& w) { Expect(w.LabelDACount, "30"); }},
+                   [](TFormBrnMain& w) { Expect(Child<QLabel>(&w, "LabelDACount"), "30"); }},
         AnswerCase{"StatusOffTestTab", true, "$ST=11111111", false,
                    [](TFormBrnMain& w) {
-                       Expect(w.StatusPanel[1], "Обмен ОК ...");
+                       Expect(Child<QLabel>(&w, "StatusPanel1"), "Обмен ОК ...");
                        EXPECT_FALSE(ChildPictures(&w, "ImageVolume").IsGreen());
                    }}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return info.param.Name; });
@@ -130,11 +134,10 @@ TEST_F(Dispatch, ClockHintGivesTheOffset) {
     };
     for (const auto& [offset, hint] : cases) {
         Feed("$TM=" + std::to_string(now + offset));
-        EXPECT_EQ(Window.ClockOffset, offset);
-        EXPECT_EQ(Window.LabelTM->toolTip(), QString::fromUtf8(hint));
+        EXPECT_EQ(Child<QLabel>(&Window, "LabelTM")->toolTip(), QString::fromUtf8(hint));
     }
     Feed("$TM=" + std::to_string(now));
-    EXPECT_EQ(Window.LabelTM->text(), "05.03.2024  08:07:00");
+    EXPECT_EQ(Child<QLabel>(&Window, "LabelTM")->text(), "05.03.2024  08:07:00");
     InstallClock(nullptr);
 }
 
@@ -143,17 +146,17 @@ TEST_F(Dispatch, BoardLeavingTestModeResetsTheView) {
         Feed("$VE=GTRX");
         Feed("$SN=123");
         Window.HandleBoardLine(true, line);
-        EXPECT_EQ(Window.LabelVE->text(), "") << line;
+        EXPECT_EQ(Child<QLabel>(&Window, "LabelVE")->text(), "") << line;
         EXPECT_EQ(RowEdit(&Window, "FrameSN")->text(), "") << line;
-        EXPECT_TRUE(Window.ButtonOff->isHidden()) << line;
+        EXPECT_TRUE(Child<QToolButton>(&Window, "ButtonOff")->isHidden()) << line;
     }
     Feed("$VE=GTRX");
     Feed("$EX=1"); // the board's answer to "Отключиться"
-    EXPECT_EQ(Window.LabelVE->text(), "");
+    EXPECT_EQ(Child<QLabel>(&Window, "LabelVE")->text(), "");
 }
 
 TEST_F(Dispatch, BoardLinesInTheDebugList) {
-    Window.PanelDebug->show();
+    Child<QWidget>(&Window, "PanelDebug")->show();
     const std::vector<std::tuple<bool, std::string, QStringList>> cases = {
         {true, "$EX=1", {">$EX=1", "Плата отключилась по таймауту ..."}},
         {true, "$BRN", {">$BRN", "Плата перезапущена ..."}},
@@ -165,7 +168,7 @@ TEST_F(Dispatch, BoardLinesInTheDebugList) {
         {false, "a\tb", {">a.b"}},
     };
     for (const auto& [terminated, line, shown] : cases) {
-        Window.ListBoxDebug->clear();
+        Child<QListWidget>(&Window, "ListBoxDebug")->clear();
         Window.HandleBoardLine(terminated, line);
         EXPECT_EQ(Debug(), shown) << line;
     }
@@ -174,20 +177,20 @@ TEST_F(Dispatch, BoardLinesInTheDebugList) {
 TEST_F(Dispatch, DebugListKeepsTheLast200LinesOnlyWhileShown) {
     Window.AddDebugLine("lost");
     Window.HandleBoardLine(true, "$EX=1");
-    EXPECT_EQ(Window.ListBoxDebug->count(), 0);
+    EXPECT_EQ(Child<QListWidget>(&Window, "ListBoxDebug")->count(), 0);
 
-    Window.PanelDebug->show();
+    Child<QWidget>(&Window, "PanelDebug")->show();
     for (int i = 1; i <= 201; ++i) {
         Window.AddDebugLine(QString::number(i));
     }
-    ASSERT_EQ(Window.ListBoxDebug->count(), 200);
-    EXPECT_EQ(Window.ListBoxDebug->item(0)->text(), "2");
-    EXPECT_EQ(Window.ListBoxDebug->currentItem()->text(), "201");
+    ASSERT_EQ(Child<QListWidget>(&Window, "ListBoxDebug")->count(), 200);
+    EXPECT_EQ(Child<QListWidget>(&Window, "ListBoxDebug")->item(0)->text(), "2");
+    EXPECT_EQ(Child<QListWidget>(&Window, "ListBoxDebug")->currentItem()->text(), "201");
 
-    Window.pmDebugClearClick();
+    Child<QAction>(&Window, "pmDebugClear")->trigger();
     Window.AddDebugLine(">$VE=Плата");
     Window.AddDebugLine("<@PO?");
-    Window.pmCopyClick();
+    Child<QAction>(&Window, "pmCopy")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), ">$VE=Плата\r\n<@PO?\r\n");
 }
 

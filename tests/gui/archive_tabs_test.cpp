@@ -19,13 +19,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
-#include <QLineSeries>
-#include <QScatterSeries>
-#include <QSplitter>
 #include <QLabel>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScatterSeries>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -51,6 +51,29 @@ QByteArray FileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// An archive tab's controls, found by their names.
+struct ArchiveControls {
+    QLabel* Count;
+    QLabel* Progress;
+    QProgressBar* Bar;
+    QPushButton* Read;
+    QPushButton* Break;
+    QTreeWidget* List;
+    QAction* Csv;
+};
+
+ArchiveControls Controls(TArchiveTab* tab) {
+    const QString suffix = tab->objectName().right(2); // "DA" or "MA"
+    const auto name = [&](const char* pattern) { return QString::fromLatin1(pattern).arg(suffix); };
+    return {Child<QLabel>(tab, name("Label%1Count")),
+            Child<QLabel>(tab, name("Label%1Progress")),
+            Child<QProgressBar>(tab, name("ProgressBar%1")),
+            Child<QPushButton>(tab, name("ButtonRead%1")),
+            Child<QPushButton>(tab, name("ButtonBreak%1")),
+            Child<QTreeWidget>(tab, name("ListView%1")),
+            Child<QAction>(tab, suffix == "DA" ? "pmDaCsv" : "pmMaCsv")};
+}
+
 // Runs the tab's "Экспорт в CSV файл ..." and answers the save dialog with `typed`.
 void ExportCsv(TArchiveTab* tab, const QString& typed) {
     OnNextModal([typed](QDialog* dialog) {
@@ -60,7 +83,7 @@ void ExportCsv(TArchiveTab* tab, const QString& typed) {
         files->selectFile(typed);
         dialog->accept(); // QFileDialog::accept, through the public base
     });
-    tab->pmCsv->trigger();
+    Controls(tab).Csv->trigger();
 }
 
 // The series of an archive tab's chart, found by the view's object name.
@@ -106,6 +129,8 @@ struct ArchiveChart {
 // A window whose worker has ended at once (no port): the dispatcher is fed by hand.
 class ArchiveView : public testing::Test {
 protected:
+    TArchiveTab* Daily() { return Child<TArchiveTab>(&Window, "TabSheetDA"); }
+
     TempDataFolder Folder;
     TFormBrnMain Window;
     QTemporaryDir Out;
@@ -119,17 +144,17 @@ TEST_F(ArchiveView, EachAnswerAddsAnItemAndFindsItsRecordByNumber) {
     Feed("$DR3=31622400,S=65535,T=100");
     Feed("$MR0=0,C=1,T=0,S=448");
 
-    const QTreeWidget* daily = Window.ListViewDA;
+    const QTreeWidget* daily = Child<QTreeWidget>(&Window, "ListViewDA");
     ASSERT_EQ(daily->topLevelItemCount(), 3);
     EXPECT_EQ(ItemTexts(daily, 0),
               (QStringList{"1.", "15.03.2024", "00:00", "120", "-0.5", "K----L---"}));
     EXPECT_EQ(ItemTexts(daily, 1), (QStringList{"4.", "01.03.2000", "00:00", "70", "", "-"}));
     EXPECT_EQ(ItemTexts(daily, 2),
               (QStringList{"4.", "01.01.2001", "00:00", "", "10.0", "KOQSULEAM"}));
-    EXPECT_EQ(Window.ArchiveDA->Model().Records().Count(), 2);
+    EXPECT_EQ(Daily()->Model().Records().Count(), 2);
     EXPECT_EQ(daily->toolTip().toStdString(), ArchiveEventsLegend());
-    ASSERT_EQ(Window.ListViewMA->topLevelItemCount(), 1);
-    EXPECT_EQ(ItemTexts(Window.ListViewMA, 0),
+    ASSERT_EQ(Child<QTreeWidget>(&Window, "ListViewMA")->topLevelItemCount(), 1);
+    EXPECT_EQ(ItemTexts(Child<QTreeWidget>(&Window, "ListViewMA"), 0),
               (QStringList{"1.", "01.01.2000", "00:00", "10", "0.0", "---------"}));
 }
 
@@ -137,7 +162,7 @@ TEST_F(ArchiveView, ChartFollowsTheListAndMarksWhatIsWrong) {
     Feed("$DR0=763776000,C=12,T=-5,S=32"); // "L" alone is no event
     Feed("$DR1=763862400,C=10,T=15,S=33"); // backwards, "K"
     Feed("$DR2=763948800,C=15,T=20");
-    Feed("$DR4=764121600,C=16,T=0"); // record 3 missing
+    Feed("$DR4=764121600,C=16,T=0");    // record 3 missing
     Feed("$DR5=764208000,C=99999,T=0"); // more than a meter passes in a day
 
     const ArchiveChart chart(&Window, "ChartViewDA");
@@ -162,15 +187,14 @@ TEST_F(ArchiveView, ChartFollowsTheListAndMarksWhatIsWrong) {
     EXPECT_EQ(ArchiveChart(&Window, "ChartViewMA").Bars->count(), 0);
 
     // A new read starts the chart again, with the list.
-    Window.ArchiveDA->ButtonRead->click();
+    Controls(Daily()).Read->click();
     EXPECT_EQ(chart.Bars->count(), 0);
     EXPECT_EQ(chart.Temperature->count(), 0);
     EXPECT_TRUE(chart.Labels().empty());
     Feed("$DR7=764208000,C=1");
     Feed("$DR8=764208000,C=2"); // a date twice: the axis still gets a category per bar
     Feed("$DR9=764208000,C=3");
-    EXPECT_EQ(chart.Labels(),
-              (std::map<int, QString>{{0, "20.03.2024"}, {1, "20.03.2024 (10)"}}));
+    EXPECT_EQ(chart.Labels(), (std::map<int, QString>{{0, "20.03.2024"}, {1, "20.03.2024 (10)"}}));
 }
 
 TEST_F(ArchiveView, ChartIsSavedAsPng) {
@@ -178,7 +202,7 @@ TEST_F(ArchiveView, ChartIsSavedAsPng) {
     Feed("$DR1=763862400,C=14,T=5");
     Window.resize(900, 600);
     Window.show();
-    Window.PageControl1->setCurrentWidget(Window.ArchiveDA);
+    ShowTab(&Window, "TabSheetDA");
     auto* view = Child<QChartView>(&Window, "ChartViewDA");
     OnNextModal([this](QDialog* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
@@ -195,7 +219,7 @@ TEST_F(ArchiveView, ChartIsSavedAsPng) {
 
 TEST_F(ArchiveView, ChartsFollowTheSkin) {
     Window.show();
-    Window.PageControl1->setCurrentWidget(Window.ArchiveDA);
+    ShowTab(&Window, "TabSheetDA");
     auto* view = Child<QChartView>(&Window, "ChartViewDA");
     const auto lightness = [view] {
         return std::pair(view->chart()->backgroundBrush().color().lightness(),
@@ -220,7 +244,7 @@ TEST(ArchiveSplit, RestoredAndRemembered) {
     auto window = std::make_unique<TFormBrnMain>();
     window->resize(900, 700);
     window->show();
-    window->PageControl1->setCurrentWidget(window->ArchiveDA);
+    ShowTab(window.get(), "TabSheetDA");
     auto* splitter = Child<QSplitter>(window.get(), "SplitterDA");
     ASSERT_TRUE(QTest::qWaitFor([&] { return splitter->sizes().value(1) > 0; }));
     const auto share = [&] {
@@ -245,11 +269,11 @@ TEST(ArchiveSplit, RestoredAndRemembered) {
 TEST_F(ArchiveView, ReadWithoutABoardClearsTheViewAndSendsNothing) {
     Feed("$DA=5");
     Feed("$DR0=0");
-    ASSERT_EQ(Window.LabelDACount->text(), "5");
-    Window.ArchiveDA->ButtonRead->click();
-    EXPECT_EQ(Window.ListViewDA->topLevelItemCount(), 0);
-    EXPECT_TRUE(Window.ArchiveDA->ProgressBar->isHidden());
-    EXPECT_FALSE(Window.ArchiveDA->Model().Progress().Active());
+    ASSERT_EQ(Child<QLabel>(&Window, "LabelDACount")->text(), "5");
+    Controls(Daily()).Read->click();
+    EXPECT_EQ(Child<QTreeWidget>(&Window, "ListViewDA")->topLevelItemCount(), 0);
+    EXPECT_TRUE(Controls(Daily()).Bar->isHidden());
+    EXPECT_FALSE(Daily()->Model().Progress().Active());
 }
 
 TEST_F(ArchiveView, BoardResetForgetsCountsAndRecordsButKeepsTheViews) {
@@ -257,12 +281,12 @@ TEST_F(ArchiveView, BoardResetForgetsCountsAndRecordsButKeepsTheViews) {
     Feed("$MA=2");
     Feed("$DR0=0,C=1");
     Window.ResetBoardView();
-    EXPECT_EQ(Window.LabelDACount->text(), "");
-    EXPECT_EQ(Window.LabelMACount->text(), "");
-    EXPECT_EQ(Window.ArchiveDA->Model().Count(), 0);
-    EXPECT_EQ(Window.ListViewDA->topLevelItemCount(), 1);
+    EXPECT_EQ(Child<QLabel>(&Window, "LabelDACount")->text(), "");
+    EXPECT_EQ(Child<QLabel>(&Window, "LabelMACount")->text(), "");
+    EXPECT_EQ(Daily()->Model().Count(), 0);
+    EXPECT_EQ(Child<QTreeWidget>(&Window, "ListViewDA")->topLevelItemCount(), 1);
 
-    ExportCsv(Window.ArchiveDA, Out.filePath("empty"));
+    ExportCsv(Daily(), Out.filePath("empty"));
     EXPECT_EQ(FileBytes(Out.filePath("empty.csv")),
               QByteArray("N;Date;Time;Counter;Temperature;PCorr;State;\r\n"));
 }
@@ -270,7 +294,7 @@ TEST_F(ArchiveView, BoardResetForgetsCountsAndRecordsButKeepsTheViews) {
 TEST_F(ArchiveView, CancelledSaveDialogWritesNothing) {
     Feed("$DR0=0,C=1");
     OnNextModal([](QDialog* dialog) { dialog->reject(); });
-    Window.ArchiveDA->pmCsv->trigger();
+    Controls(Daily()).Csv->trigger();
     EXPECT_TRUE(QDir(Out.path()).isEmpty());
 }
 
@@ -315,14 +339,15 @@ protected:
         });
     }
     // Opens the tab and waits for the board's count.
-    bool ShowTab(TArchiveTab* tab, const QString& count) {
-        Window->PageControl1->setCurrentWidget(tab);
-        return WaitFor([&] { return tab->LabelCount->text() == count; });
+    bool OpenArchive(TArchiveTab* tab, const QString& count) {
+        Tabs(Window.get())->setCurrentWidget(tab);
+        return WaitFor([&] { return Controls(tab).Count->text() == count; });
     }
     QStringList DebugRequests(const QString& prefix) const {
         QStringList lines;
-        for (int i = 0; i < Window->ListBoxDebug->count(); ++i) {
-            const QString line = Window->ListBoxDebug->item(i)->text();
+        const auto* list = Child<QListWidget>(Window.get(), "ListBoxDebug");
+        for (int i = 0; i < list->count(); ++i) {
+            const QString line = list->item(i)->text();
             if (line.startsWith(prefix)) {
                 lines << line;
             }
@@ -346,14 +371,15 @@ class ArchiveReads : public ArchiveSession, public testing::WithParamInterface<A
 TEST_P(ArchiveReads, ReadFillsTheListInOrderAndExportsIt) {
     const ArchiveCase& c = GetParam();
     ASSERT_TRUE(Online());
-    TArchiveTab* tab = c.Daily ? Window->ArchiveDA : Window->ArchiveMA;
-    ASSERT_TRUE(ShowTab(tab, c.Count));
-    Window->ListBoxDebug->clear();
+    auto* tab = Child<TArchiveTab>(Window.get(), c.Daily ? "TabSheetDA" : "TabSheetMA");
+    const ArchiveControls ui = Controls(tab);
+    ASSERT_TRUE(OpenArchive(tab, c.Count));
+    Child<QListWidget>(Window.get(), "ListBoxDebug")->clear();
 
-    tab->ButtonRead->click();
-    EXPECT_TRUE(tab->ProgressBar->isVisible());
-    EXPECT_TRUE(tab->ButtonBreak->isVisible());
-    ASSERT_TRUE(WaitFor([&] { return tab->ProgressBar->isHidden(); }));
+    ui.Read->click();
+    EXPECT_TRUE(ui.Bar->isVisible());
+    EXPECT_TRUE(ui.Break->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return ui.Bar->isHidden(); }));
 
     const int count = QString(c.Count).toInt();
     QStringList requests;
@@ -363,22 +389,22 @@ TEST_P(ArchiveReads, ReadFillsTheListInOrderAndExportsIt) {
         captions << QStringLiteral("%1.").arg(n + 1);
     }
     EXPECT_EQ(DebugRequests(QStringLiteral("<@") + c.RequestWord), requests);
-    ASSERT_EQ(tab->ListView->topLevelItemCount(), count);
+    ASSERT_EQ(ui.List->topLevelItemCount(), count);
     QStringList shown;
     for (int n = 0; n < count; ++n) {
-        shown << tab->ListView->topLevelItem(n)->text(0);
+        shown << ui.List->topLevelItem(n)->text(0);
     }
     EXPECT_EQ(shown, captions);
-    EXPECT_EQ(tab->LabelProgress->text(), QStringLiteral("Получено записей: %1 из %1").arg(count));
-    EXPECT_TRUE(tab->ButtonBreak->isHidden());
+    EXPECT_EQ(ui.Progress->text(), QStringLiteral("Получено записей: %1 из %1").arg(count));
+    EXPECT_TRUE(ui.Break->isHidden());
 
     // One bar per interval between neighbouring rows: the difference of their counters.
     const ArchiveChart chart(tab, c.Daily ? "ChartViewDA" : "ChartViewMA");
     ASSERT_TRUE(chart.Bars && chart.Temperature);
     QList<qreal> differences;
     for (int n = 1; n < count; ++n) {
-        differences << tab->ListView->topLevelItem(n)->text(3).toDouble() -
-                           tab->ListView->topLevelItem(n - 1)->text(3).toDouble();
+        differences << ui.List->topLevelItem(n)->text(3).toDouble() -
+                           ui.List->topLevelItem(n - 1)->text(3).toDouble();
     }
     EXPECT_EQ(chart.Values(), differences);
     EXPECT_TRUE(chart.Bars->selectedBars().isEmpty());
@@ -412,27 +438,28 @@ using LongArchiveSession = DailyArchiveSession<400, 19200>;
 
 TEST_F(LongArchiveSession, ProgressShowsWhileRecordsArriveAndBreakEndsTheRead) {
     ASSERT_TRUE(Online());
-    TArchiveTab* tab = Window->ArchiveDA;
-    ASSERT_TRUE(ShowTab(tab, "400"));
-    tab->ButtonRead->click();
-    ASSERT_TRUE(WaitFor([&] { return tab->ProgressBar->value() >= 5; }));
-    EXPECT_EQ(tab->ProgressBar->maximum(), 400);
+    TArchiveTab* tab = Child<TArchiveTab>(Window.get(), "TabSheetDA");
+    const ArchiveControls ui = Controls(tab);
+    ASSERT_TRUE(OpenArchive(tab, "400"));
+    ui.Read->click();
+    ASSERT_TRUE(WaitFor([&] { return ui.Bar->value() >= 5; }));
+    EXPECT_EQ(ui.Bar->maximum(), 400);
     // The chart fills while the read runs, not only after it.
     const ArchiveChart chart(tab, "ChartViewDA");
     ASSERT_TRUE(WaitFor([&] { return chart.Bars->count() > 0; }));
     EXPECT_TRUE(tab->Model().Progress().Active());
-    EXPECT_TRUE(tab->LabelProgress->text().endsWith(QStringLiteral(" из 400")));
+    EXPECT_TRUE(ui.Progress->text().endsWith(QStringLiteral(" из 400")));
 
-    tab->ButtonBreak->click();
-    const int atBreak = tab->ListView->topLevelItemCount();
-    EXPECT_TRUE(tab->ButtonBreak->isHidden());
+    ui.Break->click();
+    const int atBreak = ui.List->topLevelItemCount();
+    EXPECT_TRUE(ui.Break->isHidden());
     // The few requests already queued still end; then nothing more is asked.
-    ASSERT_TRUE(WaitFor([&] { return tab->ProgressBar->isHidden(); }));
-    const int atEnd = tab->ListView->topLevelItemCount();
+    ASSERT_TRUE(WaitFor([&] { return ui.Bar->isHidden(); }));
+    const int atEnd = ui.List->topLevelItemCount();
     EXPECT_LE(atEnd, atBreak + 4);
     QTest::qWait(200);
-    EXPECT_EQ(tab->ListView->topLevelItemCount(), atEnd);
-    EXPECT_TRUE(tab->LabelProgress->text().endsWith(QStringLiteral(", чтение прервано")));
+    EXPECT_EQ(ui.List->topLevelItemCount(), atEnd);
+    EXPECT_TRUE(ui.Progress->text().endsWith(QStringLiteral(", чтение прервано")));
     EXPECT_EQ(chart.Bars->count(), atEnd - 1);
 }
 
@@ -442,16 +469,17 @@ using SixtyDaysSession = DailyArchiveSession<60>;
 TEST_F(SixtyDaysSession, ChartOfAWholeRead) {
     Window->resize(1000, 640);
     ASSERT_TRUE(Online());
-    TArchiveTab* tab = Window->ArchiveDA;
-    ASSERT_TRUE(ShowTab(tab, "60"));
-    tab->ButtonRead->click();
-    ASSERT_TRUE(WaitFor([&] { return tab->ProgressBar->isHidden(); }));
+    TArchiveTab* tab = Child<TArchiveTab>(Window.get(), "TabSheetDA");
+    const ArchiveControls ui = Controls(tab);
+    ASSERT_TRUE(OpenArchive(tab, "60"));
+    ui.Read->click();
+    ASSERT_TRUE(WaitFor([&] { return ui.Bar->isHidden(); }));
     const ArchiveChart chart(tab, "ChartViewDA");
     EXPECT_EQ(chart.Bars->count(), 59);
     EXPECT_TRUE(chart.Bars->selectedBars().isEmpty());
     int withEvents = 0;
     for (int n = 0; n < 60; ++n) {
-        withEvents += !tab->ListView->topLevelItem(n)->text(5).remove('L').remove('-').isEmpty();
+        withEvents += !ui.List->topLevelItem(n)->text(5).remove('L').remove('-').isEmpty();
     }
     EXPECT_EQ(chart.Events->count(), withEvents);
     if (const char* folder = std::getenv("VELT_SCREENSHOTS")) {
@@ -462,15 +490,16 @@ TEST_F(SixtyDaysSession, ChartOfAWholeRead) {
 
 TEST_F(LongArchiveSession, BoardLeavingMidReadEndsTheRead) {
     ASSERT_TRUE(Online());
-    TArchiveTab* tab = Window->ArchiveDA;
-    ASSERT_TRUE(ShowTab(tab, "400"));
-    tab->ButtonRead->click();
-    ASSERT_TRUE(WaitFor([&] { return tab->ProgressBar->value() >= 3; }));
+    TArchiveTab* tab = Child<TArchiveTab>(Window.get(), "TabSheetDA");
+    const ArchiveControls ui = Controls(tab);
+    ASSERT_TRUE(OpenArchive(tab, "400"));
+    ui.Read->click();
+    ASSERT_TRUE(WaitFor([&] { return ui.Bar->value() >= 3; }));
     Board.Command("disconnect");
     ASSERT_TRUE(WaitFor([&] { return !Window->Worker()->Ready; }));
-    EXPECT_TRUE(tab->ProgressBar->isHidden());
+    EXPECT_TRUE(ui.Bar->isHidden());
     EXPECT_FALSE(tab->Model().Progress().Active());
-    EXPECT_EQ(tab->LabelCount->text(), "");
+    EXPECT_EQ(ui.Count->text(), "");
 }
 
 } // namespace

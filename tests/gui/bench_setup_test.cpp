@@ -4,6 +4,7 @@
 #include "gui_fixture.h"
 #include "journal/journal.h"
 #include "label_dialog_recorder.h"
+#include "link/brn_thread.h"
 #include "prodserver_process.h"
 #include "read_only_folder.h"
 #include "storage/app_folders.h"
@@ -163,7 +164,8 @@ TEST(SelfCheckWindow, AtStartWithTheLinesOfTheBench) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->IsFinished(); }, WaitMs));
 
     // Once the board is online the menu's check finds it so.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.OnlineSince != 0; }, WaitMs));
+    auto* led = Child<QLabel>(&window, "ImageLed");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return led->property("ImageIndex") == LedReady; }, WaitMs));
     form->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.findChild<TFormSelfCheck*>(); }, WaitMs));
     Child<QAction>(&window, "mSelfCheck")->trigger();

@@ -66,7 +66,8 @@ protected:
         return QTest::qWaitFor(
             [&] {
                 if (sinceTick.elapsed() >= 100 && Window->Worker() && Window->Worker()->Ready &&
-                    Window->PageControl1->currentWidget() == Window->TabSheetTest) {
+                    Tabs(Window.get())->currentWidget() ==
+                        Child<TTestTab>(Window.get(), "TabSheetTest")) {
                     sinceTick.restart();
                     Window->Timer1Timer();
                 }
@@ -88,10 +89,14 @@ protected:
             WaitMs);
     }
     bool DebugHas(const QString& line) const {
-        return !Window->ListBoxDebug->findItems(line, Qt::MatchExactly).isEmpty();
+        return !Child<QListWidget>(Window.get(), "ListBoxDebug")
+                    ->findItems(line, Qt::MatchExactly)
+                    .isEmpty();
     }
     bool DebugStartsWith(const QString& text) const {
-        return !Window->ListBoxDebug->findItems(text, Qt::MatchStartsWith).isEmpty();
+        return !Child<QListWidget>(Window.get(), "ListBoxDebug")
+                    ->findItems(text, Qt::MatchStartsWith)
+                    .isEmpty();
     }
     bool Green(const char* name) const {
         for (const NamedCheck& check : EightChecks) {
@@ -112,7 +117,7 @@ protected:
         }
     }
     void OpenTestTab() {
-        Window->PageControl1->setCurrentWidget(Window->TabSheetTest);
+        ShowTab(Window.get(), "TabSheetTest");
         // The board's first status, the checks' baseline.
         ASSERT_TRUE(WaitFor([&] { return DebugStartsWith(">$ST="); }));
         Greens.clear();
@@ -128,8 +133,9 @@ protected:
         if (!folder) {
             return;
         }
-        if (Window->PanelDebug->isVisible()) {
-            Window->mPanelDebug->trigger(); // the tabs' own width, as the operator sees them
+        if (Child<QWidget>(Window.get(), "PanelDebug")->isVisible()) {
+            Child<QAction>(Window.get(), "mPanelDebug")
+                ->trigger(); // the tabs' own width, as the operator sees them
         }
         QTest::qWait(50);
         EXPECT_TRUE(Window->grab().save(QDir(folder).filePath(file)));
@@ -156,13 +162,13 @@ TEST_F(BoardChecks, EightChecksPassOneByOneAndTheIndicatorTabOpens) {
     EXPECT_EQ(Greens.size(), 8u) << testing::PrintToString(Greens);
     EXPECT_EQ(Greens.back(), "GSM"); // it starts by itself once the other seven have passed
     EXPECT_EQ(Text("LabelOk"), "Плата ИСПРАВНА");
-    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheetInd);
-    EXPECT_TRUE(ChildPictures(w.TabSheetInd, "ImageAllSeg").IsGreen());
+    EXPECT_EQ(Tabs(&w)->currentWidget(), Child<TIndicatorTab>(&w, "TabSheetInd"));
+    EXPECT_TRUE(ChildPictures(Child<TIndicatorTab>(&w, "TabSheetInd"), "ImageAllSeg").IsGreen());
     EXPECT_TRUE(LinkGreen());
     EXPECT_EQ(Text("LabelBattery"), "U: 3.60 В");
     EXPECT_EQ(Text("LabelIon"), "U: 1.80 В");
     EXPECT_EQ(Text("LabelGsm"), "SIMGT20 R2.05");
-    EXPECT_TRUE(w.PanelProgress->isHidden());
+    EXPECT_TRUE(Child<QWidget>(&w, "PanelProgress")->isHidden());
     EXPECT_TRUE(QTest::qWaitFor([&] { return DebugHas("<@ID=FFFFFFFFFFFFFFFFFF"); }, WaitMs));
     // The modem was switched off after its answer.
     EXPECT_TRUE(QTest::qWaitFor(
@@ -171,7 +177,7 @@ TEST_F(BoardChecks, EightChecksPassOneByOneAndTheIndicatorTabOpens) {
 
     // The checks pass on the status flags, so the verdict may leave the tab before the
     // meter's readings came; the tab asks for them again when it is shown.
-    w.PageControl1->setCurrentWidget(w.TabSheetTest);
+    ShowTab(&w, "TabSheetTest");
     ASSERT_TRUE(WaitFor([&] {
         return !Text("LabelTemperature").isEmpty() && !Text("LabelVeltVolume").isEmpty() &&
                !Text("LabelVelt").isEmpty();
@@ -185,14 +191,16 @@ TEST_F(BoardChecks, EightChecksPassOneByOneAndTheIndicatorTabOpens) {
 
 TEST_F(BoardChecks, TabsPutTheirPatternsOnTheLcd) {
     ASSERT_TRUE(Online());
-    Window->PageControl1->setCurrentWidget(Window->TabSheetTest);
+    ShowTab(Window.get(), "TabSheetTest");
     EXPECT_TRUE(QTest::qWaitFor([&] { return DebugHas("<@ID=0057675FFF00005F6D"); }, WaitMs));
-    Window->PageControl1->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetGsm"));
+    Tabs(Window.get())->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetGsm"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return DebugHas("<@ID=0057675FFF00005F79"); }, WaitMs));
     // The picture keeps what it showed; the tab patterns go to the board only.
-    EXPECT_EQ(Child<TFrameInd>(Window->TabSheetInd, "FrameInd1")->Pattern(), AllSegmentsPattern());
-    Window->PageControl1->setCurrentWidget(Window->TabSheetInd);
-    Child<QPushButton>(Window->TabSheetInd, "ButtonSegNone")->click();
+    EXPECT_EQ(
+        Child<TFrameInd>(Child<TIndicatorTab>(Window.get(), "TabSheetInd"), "FrameInd1")->Pattern(),
+        AllSegmentsPattern());
+    ShowTab(Window.get(), "TabSheetInd");
+    Child<QPushButton>(Child<TIndicatorTab>(Window.get(), "TabSheetInd"), "ButtonSegNone")->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return DebugHas("<@ID=000000000000000000"); }, WaitMs));
     EXPECT_NE(Board.Command("lcd"), "");
 }
@@ -214,7 +222,7 @@ TEST_F(BoardChecks, LowBatteryStaysRedAndNoVerdict) {
     EXPECT_FALSE(Green("battery"));
     EXPECT_EQ(Text("LabelBattery"), "U: 3.40 В");
     EXPECT_FALSE(Verdict());
-    EXPECT_EQ(Window->PageControl1->currentWidget(), Window->TabSheetTest);
+    EXPECT_EQ(Tabs(Window.get())->currentWidget(), Child<TTestTab>(Window.get(), "TabSheetTest"));
 }
 
 class BoardWithoutSim : public BoardChecks {
@@ -246,7 +254,8 @@ TEST_F(AutoOperatorBoard, ReachesTheVerdictUnattended) {
     ASSERT_TRUE(Online());
     OpenTestTab();
     EXPECT_TRUE(WaitFor([&] { return Verdict(); })) << testing::PrintToString(Greens);
-    EXPECT_EQ(Window->PageControl1->currentWidget(), Window->TabSheetInd);
+    EXPECT_EQ(Tabs(Window.get())->currentWidget(),
+              Child<TIndicatorTab>(Window.get(), "TabSheetInd"));
 }
 
 TEST_F(BoardChecks, GsmTabMeasuresTheLevelAndJudgesIt) {
@@ -255,7 +264,7 @@ TEST_F(BoardChecks, GsmTabMeasuresTheLevelAndJudgesIt) {
     auto* start = Child<QPushButton>(tab, "ButtonGsmStart");
     auto* stop = Child<QPushButton>(tab, "ButtonGsmStop");
     auto* list = Child<QListWidget>(tab, "ListBoxGsm");
-    Window->PageControl1->setCurrentWidget(tab);
+    Tabs(Window.get())->setCurrentWidget(tab);
     EXPECT_EQ(Child<QLineEdit>(tab, "EditGsmMin")->text(), "1");
     EXPECT_EQ(Child<QLineEdit>(tab, "EditGsmMax")->text(), "32");
     start->click();
@@ -283,7 +292,7 @@ TEST_F(BoardChecks, StopEndsARunningMeasurementWithoutAResult) {
     QWidget* tab = Child<QWidget>(&w, "TabSheetGsm");
     auto* start = Child<QPushButton>(tab, "ButtonGsmStart");
     auto* stop = Child<QPushButton>(tab, "ButtonGsmStop");
-    w.PageControl1->setCurrentWidget(tab);
+    Tabs(&w)->setCurrentWidget(tab);
     start->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.Worker()->State == StateGsmCheck; }, WaitMs));
     stop->click();

@@ -50,7 +50,7 @@ class BoardSession : public testing::Test, protected SimulatedBench {
 protected:
     explicit BoardSession(BoardOptions options = QuietBoard(), const std::string& setup = "")
         : SimulatedBench(options, setup) {
-        Window->ImageLed->installEventFilter(&Led);
+        Child<QLabel>(Window.get(), "ImageLed")->installEventFilter(&Led);
         Window->show();
     }
 
@@ -63,7 +63,9 @@ protected:
         });
     }
     bool DebugHas(const QString& line) const {
-        return !Window->ListBoxDebug->findItems(line, Qt::MatchExactly).isEmpty();
+        return !Child<QListWidget>(Window.get(), "ListBoxDebug")
+                    ->findItems(line, Qt::MatchExactly)
+                    .isEmpty();
     }
 
     LedRecorder Led;
@@ -73,18 +75,18 @@ TEST_F(BoardSession, ComesOnlineAndFillsTheHeaderAndRows) {
     ASSERT_TRUE(Online());
     EXPECT_EQ(Led.Seen, (std::vector<int>{0, 2, 1}));
     TFormBrnMain& w = *Window;
-    EXPECT_FALSE(w.LabelVE->text().isEmpty());
-    EXPECT_FALSE(w.LabelPO->text().isEmpty());
-    EXPECT_TRUE(WaitFor([&] { return !w.LabelTM->text().isEmpty(); }));
-    EXPECT_EQ(w.LabelPD->text(), "Не задана");
+    EXPECT_FALSE(Child<QLabel>(&w, "LabelVE")->text().isEmpty());
+    EXPECT_FALSE(Child<QLabel>(&w, "LabelPO")->text().isEmpty());
+    EXPECT_TRUE(WaitFor([&] { return !Child<QLabel>(&w, "LabelTM")->text().isEmpty(); }));
+    EXPECT_EQ(Child<QLabel>(&w, "LabelPD")->text(), "Не задана");
     EXPECT_EQ(RowEdit(&w, "FrameSN")->text(), "10250001");
     for (const char* row : {"FrameSN", "FrameCV", "FrameCS", "FrameCW", "FrameSV", "FrameSP"}) {
         EXPECT_FALSE(RowEdit(&w, row)->text().isEmpty()) << row;
         EXPECT_TRUE(RowWrite(&w, row)->isHidden()) << row;
     }
-    EXPECT_TRUE(w.ButtonOff->isVisible());
-    EXPECT_TRUE(w.ButtonTime->isVisible());
-    EXPECT_TRUE(w.ButtonPD->isVisible());
+    EXPECT_TRUE(Child<QToolButton>(&w, "ButtonOff")->isVisible());
+    EXPECT_TRUE(Child<QToolButton>(&w, "ButtonTime")->isVisible());
+    EXPECT_TRUE(Child<QToolButton>(&w, "ButtonPD")->isVisible());
     EXPECT_TRUE(
         WaitFor([&] { return Child<QLabel>(&w, "LabelOnlineMsg")->text() == "Плата на связи"; }));
 }
@@ -107,14 +109,14 @@ TEST_F(BoardSession, WrittenRowIsConfirmedByTheBoard) {
 
 TEST_F(BoardSession, SerialNumberWriteAlsoSetsTheProductionDate) {
     ASSERT_TRUE(Online());
-    ASSERT_EQ(Window->LabelPD->text(), "Не задана");
+    ASSERT_EQ(Child<QLabel>(Window.get(), "LabelPD")->text(), "Не задана");
     RowEdit(Window.get(), "FrameSN")->setText("10259999");
     RowWrite(Window.get(), "FrameSN")->click();
     EXPECT_TRUE(WaitFor([&] {
         return RowEdit(Window.get(), "FrameSN")->text() == "10259999" &&
-               Window->LabelPD->text() != "Не задана";
+               Child<QLabel>(Window.get(), "LabelPD")->text() != "Не задана";
     }));
-    EXPECT_TRUE(Window->ButtonPD->isHidden());
+    EXPECT_TRUE(Child<QToolButton>(Window.get(), "ButtonPD")->isHidden());
 }
 
 TEST_F(BoardSession, BoardTimeoutResetsTheViewUntilTheNextAnnouncement) {
@@ -151,7 +153,7 @@ protected:
 
 TEST_F(SilentBoard, PollingASilentBoardForcesAHandshake) {
     ASSERT_TRUE(Online());
-    Window->PageControl1->setCurrentWidget(Window->TabSheetTest);
+    ShowTab(Window.get(), "TabSheetTest");
     // Ticks come faster than the timer's, so the failures add up in about 51 time-outs.
     EXPECT_TRUE(WaitFor([&] {
         Window->Timer1Timer();
@@ -159,13 +161,13 @@ TEST_F(SilentBoard, PollingASilentBoardForcesAHandshake) {
     }));
     EXPECT_EQ(Window->Worker()->FailureCount, 0);
     EXPECT_EQ(RowEdit(Window.get(), "FrameSN")->text(), "");
-    EXPECT_EQ(Window->PageControl1->currentWidget(), Child<QWidget>(Window.get(), "TabSheetSetup"));
-    EXPECT_EQ(Window->StatusPanel[1]->text().left(8), "Ошибка: ");
+    EXPECT_EQ(Tabs(Window.get())->currentWidget(), Child<QWidget>(Window.get(), "TabSheetSetup"));
+    EXPECT_EQ(Child<QLabel>(Window.get(), "StatusPanel1")->text().left(8), "Ошибка: ");
 }
 
 TEST_F(BoardSession, StatusIsPolledOnlyWhileTheTestTabIsOpen) {
     ASSERT_TRUE(Online());
-    Window->ListBoxDebug->clear();
+    Child<QListWidget>(Window.get(), "ListBoxDebug")->clear();
     for (int tick = 0; tick < 3; ++tick) {
         Window->Timer1Timer();
     }
@@ -173,19 +175,19 @@ TEST_F(BoardSession, StatusIsPolledOnlyWhileTheTestTabIsOpen) {
     EXPECT_FALSE(DebugHas("<@ST?"));
     EXPECT_FALSE(DebugHas("<@AC?"));
 
-    Window->PageControl1->setCurrentWidget(Window->TabSheetTest);
+    ShowTab(Window.get(), "TabSheetTest");
     Window->Timer1Timer();
     EXPECT_TRUE(WaitFor([&] { return DebugHas("<@ST?") && DebugHas("<@AC?"); }));
 }
 
 TEST_F(BoardSession, SetupTabShowsItsIndicatorPattern) {
     ASSERT_TRUE(Online());
-    Window->PageControl1->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetGsm"));
+    Tabs(Window.get())->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetGsm"));
     // The Setup tab sends its pattern only to an idle worker: let the GSM tab's go first.
     ASSERT_TRUE(WaitFor([&] {
         return DebugHas(">$ID=0057675FFF00005F79") && Window->Worker()->State == StateReady;
     }));
-    Window->PageControl1->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetSetup"));
+    Tabs(Window.get())->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetSetup"));
     EXPECT_TRUE(WaitFor([&] { return DebugHas("<@ID=0057675FFF00005F50"); }));
 }
 

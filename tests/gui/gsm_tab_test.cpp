@@ -15,7 +15,7 @@ namespace {
 
 class GsmTab : public testing::Test {
 protected:
-    GsmTab() { Window.PageControl1->setCurrentWidget(Tab); }
+    GsmTab() { Tabs(&Window)->setCurrentWidget(Tab); }
 
     QListWidget* List() { return Child<QListWidget>(Tab, "ListBoxGsm"); }
     QLabel* Result() { return Child<QLabel>(Tab, "LabelGsmResult"); }
@@ -101,8 +101,8 @@ TEST_F(GsmTab, OpeningTheTabEmptiesTheListAndReturnsToIdle) {
     Window.SyncGsmProgress("line");
     Start()->setEnabled(false);
     Stop()->setEnabled(true);
-    Window.PageControl1->setCurrentIndex(0);
-    Window.PageControl1->setCurrentWidget(Tab);
+    Tabs(&Window)->setCurrentIndex(0);
+    Tabs(&Window)->setCurrentWidget(Tab);
     EXPECT_EQ(List()->count(), 0);
     EXPECT_TRUE(Start()->isEnabled());
     EXPECT_FALSE(Stop()->isEnabled());

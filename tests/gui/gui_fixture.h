@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <functional>
@@ -50,15 +51,23 @@ public:
 void OnNextModal(std::function<void(QDialog*)> action);
 
 // Child widget of `root` by object name; fails the test when missing.
-template <typename T> T* Child(QObject* root, const char* name) {
+template <typename T> T* Child(const QObject* root, const char* name) {
     T* child = root->findChild<T*>(QString::fromLatin1(name));
     if (!child) {
         ADD_FAILURE() << "no widget named " << name;
     }
     return child;
 }
-template <typename T> T* Child(QObject* root, const QString& name) {
+template <typename T> T* Child(const QObject* root, const QString& name) {
     return Child<T>(root, name.toLatin1().constData());
+}
+
+// The window's tabs, and showing one of them by its object name ("TabSheetTest" ...).
+inline QTabWidget* Tabs(QObject* window) {
+    return Child<QTabWidget>(window, "PageControl1");
+}
+inline void ShowTab(QObject* window, const char* name) {
+    Tabs(window)->setCurrentWidget(Child<QWidget>(window, name));
 }
 
 // A check's green and red pictures under `root`, found by the check's name.

@@ -196,7 +196,7 @@ protected:
     void TearDown() override { InstallClock(nullptr); }
     void Click(const char* name) { Child<QPushButton>(Tab, name)->click(); }
     IndicatorPattern Lcd() { return Child<TFrameInd>(Tab, "FrameInd1")->Pattern(); }
-    void Open() { Window.PageControl1->setCurrentWidget(Tab); }
+    void Open() { Tabs(&Window)->setCurrentWidget(Tab); }
     // Lets the run's 4 s pass and the window's timer fire.
     void NextRunStep() {
         Clock.Advance(RunStepMs);
@@ -256,7 +256,7 @@ TEST_F(IndicatorTab, RunMovesOnlyWhileTheTabIsOpen) {
     InstallClock(&Clock);
     Open();
     Click("ButtonRuSeg");
-    Window.PageControl1->setCurrentIndex(0);
+    Tabs(&Window)->setCurrentIndex(0);
     NextRunStep();
     EXPECT_EQ(Lcd(), Pattern(0x01));
     // Reopening the tab stops the run.

@@ -16,11 +16,11 @@
 #include <QBarSet>
 #include <QChartView>
 #include <QClipboard>
-#include <QLineSeries>
-#include <QStackedBarSeries>
 #include <QDir>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QListWidget>
+#include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -66,7 +66,7 @@ protected:
         return marks;
     }
     void OpenJournalTab() {
-        Window->PageControl1->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetJournal"));
+        Tabs(Window.get())->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetJournal"));
     }
     size_t ServerLogSize(const std::string& serial) const {
         ProductionDb db;
@@ -94,7 +94,7 @@ TEST_F(JournalWindow, VerdictKeptWhileTheServerIsDownIsSentWhenItStarts) {
 
     // The counter opens the journal.
     QTest::mouseClick(Unsent(), Qt::LeftButton);
-    EXPECT_EQ(Window->PageControl1->currentWidget()->objectName(), "TabSheetJournal");
+    EXPECT_EQ(Tabs(Window.get())->currentWidget()->objectName(), "TabSheetJournal");
     EXPECT_EQ(States(), std::vector<QString>{"в очереди"});
 
     StartServer({"--port", std::to_string(port)});
@@ -300,9 +300,11 @@ JournalCharts ChartsOf(QObject* root) {
         shown.Good = Sum(stack->barSets()[0]);
         shown.Faulty = Sum(stack->barSets()[1]);
     }
-    for (QAbstractSeries* series : Child<QChartView>(root, "ChartViewJournalFaults")->chart()->series()) {
+    for (QAbstractSeries* series :
+         Child<QChartView>(root, "ChartViewJournalFaults")->chart()->series()) {
         if (auto* bars = qobject_cast<QBarSeries*>(series)) {
-            shown.Faults = qobject_cast<QBarCategoryAxis*>(bars->attachedAxes().value(0))->categories();
+            shown.Faults =
+                qobject_cast<QBarCategoryAxis*>(bars->attachedAxes().value(0))->categories();
             for (int i = 0; i < bars->barSets()[0]->count(); ++i) {
                 shown.FaultCounts << bars->barSets()[0]->at(i);
             }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui_fixture.h"
+#include "link/brn_thread.h"
 #include "platform/clock.h"
 #include "ui/common/settings_access.h"
 #include "ui/tabs/test_tab.h"
@@ -27,12 +28,12 @@ TEST(MainWindow, LayoutCaptionsAndMenus) {
     const QStringList names = {"TabSheetSetup",    "TabSheetTest",   "TabSheetInd",
                                "TabSheetGsm",      "TabSheetDA",     "TabSheetMA",
                                "TabSheetDataBase", "TabSheetJournal"};
-    ASSERT_EQ(window.PageControl1->count(), tabs.size());
+    ASSERT_EQ(Tabs(&window)->count(), tabs.size());
     for (int i = 0; i < tabs.size(); ++i) {
-        EXPECT_EQ(window.PageControl1->tabText(i), tabs[i]);
-        EXPECT_EQ(window.PageControl1->widget(i)->objectName(), names[i]);
+        EXPECT_EQ(Tabs(&window)->tabText(i), tabs[i]);
+        EXPECT_EQ(Tabs(&window)->widget(i)->objectName(), names[i]);
     }
-    EXPECT_EQ(window.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(Tabs(&window)->currentIndex(), 0);
 
     const std::vector<std::tuple<const char*, QKeySequence, bool>> items = {
         {"mSetup", QKeySequence(Qt::Key_F9), true},
@@ -48,7 +49,7 @@ TEST(MainWindow, LayoutCaptionsAndMenus) {
         EXPECT_EQ(item->shortcut(), shortcut) << name;
         EXPECT_EQ(item->isEnabled(), enabled) << name;
     }
-    EXPECT_TRUE(window.mPanelDebug->isCheckable());
+    EXPECT_TRUE(Child<QAction>(&window, "mPanelDebug")->isCheckable());
     EXPECT_FALSE(RowEdit(&window, "FrameSN")->isEnabled());
     for (const char* name :
          {"StatusBar1",  "PanelDebug",  "ListBoxDebug",   "Splitter1",     "sPanel1",
@@ -67,7 +68,7 @@ TEST(MainWindow, AboutBoxShowsTheVersion) {
         version = Child<QLabel>(about, "LabelVer")->text();
         Child<QPushButton>(about, "sBitBtn1")->click();
     });
-    window.mAbout->trigger();
+    Child<QAction>(&window, "mAbout")->trigger();
     EXPECT_TRUE(version.startsWith("Версия ПО:1.")) << version.toStdString();
     EXPECT_EQ(version.count('.'), 3);
 }
@@ -84,9 +85,9 @@ TEST(MainWindow, FaultTextsStopAtTheFirstMissingNumber) {
 TEST(MainWindow, DebugPanelSwitchIsWrittenAtOnce) {
     TempDataFolder folder;
     TFormBrnMain window;
-    EXPECT_TRUE(window.PanelDebug->isHidden());
-    window.mPanelDebug->trigger();
-    EXPECT_FALSE(window.PanelDebug->isHidden());
+    EXPECT_TRUE(Child<QWidget>(&window, "PanelDebug")->isHidden());
+    Child<QAction>(&window, "mPanelDebug")->trigger();
+    EXPECT_FALSE(Child<QWidget>(&window, "PanelDebug")->isHidden());
     EXPECT_TRUE(SetupBool("PanelDebug", false));
     EXPECT_EQ(SetupInt("PanelDebugWidth", -1), -1); // written only at close
 }
@@ -97,10 +98,10 @@ TEST(MainWindow, DebugPanelKeepsItsWidth) {
     TFormBrnMain window;
     window.show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.PanelDebug->width(), 300);
-    window.mPanelDebug->trigger();
-    window.mPanelDebug->trigger();
-    EXPECT_EQ(window.PanelDebug->width(), 300);
+    EXPECT_EQ(Child<QWidget>(&window, "PanelDebug")->width(), 300);
+    Child<QAction>(&window, "mPanelDebug")->trigger();
+    Child<QAction>(&window, "mPanelDebug")->trigger();
+    EXPECT_EQ(Child<QWidget>(&window, "PanelDebug")->width(), 300);
     window.close();
     EXPECT_NE(folder.IniText().find("PanelDebugWidth=300"), std::string::npos);
 }
@@ -125,16 +126,16 @@ TEST(MainWindow, OnlineClockCountsMinutesPastAnHour) {
     TFormBrnMain window;
     ManualClock clock(5000);
     InstallClock(&clock);
-    window.UpdateOnlineClock();
+    window.Timer1Timer();
     EXPECT_EQ(Child<QLabel>(&window, "LabelOnline")->text(), "--:--  ");
     EXPECT_EQ(Child<QLabel>(&window, "LabelOnlineMsg")->text(), "Плата недоступна ...");
-    window.SetOnlineState(true);
+    window.SyncLedState(LedReady);
     clock.Advance((61 * 60 + 5) * 1000);
-    window.UpdateOnlineClock();
+    window.Timer1Timer();
     EXPECT_EQ(Child<QLabel>(&window, "LabelOnline")->text(), "61:05  ");
     EXPECT_EQ(Child<QLabel>(&window, "LabelOnlineMsg")->text(), "Плата на связи");
     clock.Advance((38 * 60 + 55) * 1000);
-    window.UpdateOnlineClock();
+    window.Timer1Timer();
     EXPECT_EQ(Child<QLabel>(&window, "LabelOnline")->text(), "100:00  ");
     InstallClock(nullptr);
 }
@@ -142,7 +143,7 @@ TEST(MainWindow, OnlineClockCountsMinutesPastAnHour) {
 TEST(MainWindow, DisconnectResetsOnTheFifthTick) {
     TempDataFolder folder;
     TFormBrnMain window;
-    window.ButtonOffClick();
+    Child<QToolButton>(&window, "ButtonOff")->click();
     window.DispatchAnswer(true, Answer("@SN?", "$SN=10250001"));
     ChildPictures(&window, "ImageBat").ShowGreen();
     for (int tick = 1; tick <= 4; ++tick) {
@@ -151,20 +152,25 @@ TEST(MainWindow, DisconnectResetsOnTheFifthTick) {
     }
     window.Timer1Timer();
     EXPECT_EQ(RowEdit(&window, "FrameSN")->text(), "");
-    EXPECT_EQ(window.OffCountdown, 0);
     EXPECT_FALSE(ChildPictures(&window, "ImageBat").IsGreen());
+    // The countdown ran out: the next board is not reset by it.
+    window.DispatchAnswer(true, Answer("@SN?", "$SN=10250002"));
+    for (int tick = 1; tick <= 6; ++tick) {
+        window.Timer1Timer();
+    }
+    EXPECT_EQ(RowEdit(&window, "FrameSN")->text(), "10250002");
 }
 
 TEST(MainWindow, ResetDuringTheGsmCheckEndsOnTheTestTab) {
     TempDataFolder folder;
     TFormBrnMain window;
     window.show();
-    window.PageControl1->setCurrentWidget(window.TabSheetTest);
+    ShowTab(&window, "TabSheetTest");
     Child<QToolButton>(&window, "ButtonGsm")->click();
     window.ResetBoardView();
-    EXPECT_EQ(window.PageControl1->currentWidget(), window.TabSheetTest);
-    EXPECT_EQ(window.TabSheetTest->ModemStage(), ModemCheckStage::Idle);
-    EXPECT_TRUE(window.PanelProgress->isVisible());
+    EXPECT_EQ(Tabs(&window)->currentWidget(), Child<TTestTab>(&window, "TabSheetTest"));
+    EXPECT_EQ(Child<TTestTab>(&window, "TabSheetTest")->ModemStage(), ModemCheckStage::Idle);
+    EXPECT_TRUE(Child<QWidget>(&window, "PanelProgress")->isVisible());
 }
 
 TEST(MainWindow, ProgressPanelIsCentredAndBreakIsReported) {
@@ -172,14 +178,15 @@ TEST(MainWindow, ProgressPanelIsCentredAndBreakIsReported) {
     TFormBrnMain window;
     window.show();
     window.ShowProgress("Чтение архива ...", 30);
-    EXPECT_TRUE(window.PanelProgress->isVisible());
-    EXPECT_EQ(window.PanelProgress->x(), window.frameGeometry().width() / 2 - 697 / 2);
+    EXPECT_TRUE(Child<QWidget>(&window, "PanelProgress")->isVisible());
+    EXPECT_EQ(Child<QWidget>(&window, "PanelProgress")->x(),
+              window.frameGeometry().width() / 2 - 697 / 2);
     EXPECT_FALSE(window.SetProgressStep(3));
-    window.ButtonBreakClick();
+    Child<QPushButton>(&window, "ButtonBreak")->click();
     EXPECT_TRUE(window.SetProgressStep(4));
     window.ShowProgress(QString(), 0);
-    EXPECT_FALSE(window.PanelProgress->isVisible());
-    EXPECT_FALSE(window.BreakRequested);
+    EXPECT_FALSE(Child<QWidget>(&window, "PanelProgress")->isVisible());
+    EXPECT_FALSE(window.ProgressBreakRequested());
 }
 
 } // namespace

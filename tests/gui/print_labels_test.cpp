@@ -69,7 +69,7 @@ TEST_P(PrintCommand, ShowsTheRightDialogs) {
             dialogs.Then([](QDialog* d) { d->reject(); });
         }
     }
-    window.mPrint->trigger();
+    Child<QAction>(&window, "mPrint")->trigger();
     QStringList seen = dialogs.Seen();
     if (c.Serial.isEmpty()) {
         ASSERT_FALSE(seen.isEmpty());
@@ -110,7 +110,7 @@ TEST(PrintCommandFiles, MarkedTemplateWhoseFileIsGoneIsSkippedSilently) {
     Mark("Пропала.fr3", "NoSuchPrinter");
     RowEdit(&window, "FrameSN")->setText("83700001");
     ModalRecorder dialogs;
-    window.mPrintClick();
+    Child<QAction>(&window, "mPrint")->trigger();
     EXPECT_TRUE(dialogs.Seen().isEmpty()) << dialogs.Seen().join(" | ").toStdString();
     PrintableLabels.Clear();
 }
@@ -160,7 +160,7 @@ TEST_F(LabelQueues, TwoMarkedTemplatesPrintOnTheirQueuesAndScan) {
 
     ModalRecorder dialogs;
     dialogs.Then(Answer("83700001"));
-    window.mPrint->trigger();
+    Child<QAction>(&window, "mPrint")->trigger();
     EXPECT_EQ(dialogs.Seen().size(), 1) << dialogs.Seen().join(" | ").toStdString();
 
     const QString first = WaitForPdf(QueueA, beforeA + 1);
@@ -194,7 +194,7 @@ TEST_F(LabelQueues, EntryWithoutPrinterGoesToTheDefaultLabelPrinter) {
     const int before = PdfCount(QueueB);
     RowEdit(&window, "FrameSN")->setText("83700005");
     ModalRecorder dialogs;
-    window.mPrintClick();
+    Child<QAction>(&window, "mPrint")->trigger();
     EXPECT_TRUE(dialogs.Seen().isEmpty()) << dialogs.Seen().join(" | ").toStdString();
     const QString pdf = WaitForPdf(QueueB, before + 1);
     ASSERT_FALSE(pdf.isEmpty());

@@ -227,7 +227,7 @@ TEST_F(RecordsWindow, StalledServerLeavesTheWindowWorkingUntilAborted) {
         EXPECT_FALSE(ToDB()->isEnabled());
         EXPECT_FALSE(Child<QPushButton>(Window.get(), "ButtonDbGet")->isEnabled());
 
-        Window->PageControl1->setCurrentWidget(Window->TabSheetTest);
+        ShowTab(Window.get(), "TabSheetTest");
         const int answersBefore = Window->Answers;
         const int ticksBefore = ticks;
         EXPECT_TRUE(QTest::qWaitFor(
@@ -244,7 +244,7 @@ TEST_F(RecordsWindow, StalledServerLeavesTheWindowWorkingUntilAborted) {
             // The verdict waits in the journal: choosing it again would record it twice.
             ASSERT_EQ(boxes.Seen.size(), 1u);
             EXPECT_EQ(boxes.Seen[0].Text, SavedForLaterText);
-            Window->PageControl1->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetSetup"));
+            Tabs(Window.get())->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetSetup"));
             EXPECT_EQ(Panel(), NoVerdict);
             EXPECT_TRUE(Child<QPushButton>(Window.get(), "ButtonDbGet")->isEnabled());
         } else {
@@ -295,7 +295,7 @@ TEST_F(RecordsWindow, NewSerialNumberIsShownForTheOperatorToWrite) {
             {{"cmd", "get"}, {"devtype", "VELT"}, {"testdevice", "7"}, {"fio", "Оператор"}})});
     EXPECT_EQ(RowEdit(Window.get(), "FrameSN")->text(), "83700001");
     EXPECT_TRUE(RowWrite(Window.get(), "FrameSN")->isVisible());
-    EXPECT_FALSE(Window->mGetSerNum->isEnabled());
+    EXPECT_FALSE(Child<QAction>(Window.get(), "mGetSerNum")->isEnabled());
 
     // Writing the number to the board makes the board ready to be recorded.
     RowWrite(Window.get(), "FrameSN")->click();

@@ -34,7 +34,7 @@ void InSettingsDialog(TFormBrnMain& window, std::function<void(TFormSetup&)> ope
         operate(*setup);
         Child<QPushButton>(setup, "ButtonClose")->click();
     });
-    window.mSetupClick();
+    Child<QAction>(&window, "mSetup")->trigger();
     EXPECT_TRUE(shown);
 }
 
@@ -188,15 +188,16 @@ TEST(Screenshots, DialogPagesAndTheMainWindowInTwoSkins) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     std::map<QString, double> lightness;
+    TSkinManager skins;
     for (const QString skin : {"Ubuntu (internal)", "Graphite (internal)"}) {
-        window.SkinManager.ApplySkin(skin);
+        skins.ApplySkin(skin);
         const QImage image = window.grab().toImage();
         lightness[skin] = MeanLightness(image);
         keep(image, skin == "Ubuntu (internal)" ? "main_window_ubuntu" : "main_window_graphite");
     }
     EXPECT_LT(lightness["Graphite (internal)"] + 0.2, lightness["Ubuntu (internal)"]);
 
-    window.SkinManager.ApplySkin("Ubuntu (internal)");
+    skins.ApplySkin("Ubuntu (internal)");
     InSettingsDialog(window, [&](TFormSetup& d) {
         auto* pages = Child<QTabWidget>(&d, "PageControl1");
         auto* link = Child<QTabWidget>(&d, "PageControl2");

@@ -270,7 +270,7 @@ TEST_F(TestTab, ResultsCopiedWithCrLf) {
 // The window routes the board's answers to the tab.
 class TestTabInWindow : public testing::Test {
 protected:
-    TestTabInWindow() { Window.PageControl1->setCurrentWidget(Window.TabSheetTest); }
+    TestTabInWindow() { ShowTab(&Window, "TabSheetTest"); }
 
     void Feed(const std::string& answer) { Window.DispatchAnswer(true, Answer("@X?", answer)); }
     QAction* CheckedIonItem() {
@@ -297,7 +297,7 @@ TEST_F(TestTabInWindow, MeterValuesAndTheirFormats) {
 }
 
 TEST_F(TestTabInWindow, StatusOnAnotherTabChangesNothing) {
-    Window.PageControl1->setCurrentWidget(Child<QWidget>(&Window, "TabSheetGsm"));
+    Tabs(&Window)->setCurrentWidget(Child<QWidget>(&Window, "TabSheetGsm"));
     Feed("$ST=10111100");
     EXPECT_FALSE(Green(&Window, "ImageVolume"));
     EXPECT_FALSE(Lime(&Window, "ShapeBtn"));
@@ -314,7 +314,7 @@ TEST_F(TestTabInWindow, IonistorCheckMarkMovesOnlyOnTheBoardsAnswer) {
     Feed("$CI=7");
     EXPECT_EQ(CheckedIonItem(), item2);
     // "CI=" counts on any tab.
-    Window.PageControl1->setCurrentWidget(Child<QWidget>(&Window, "TabSheetSetup"));
+    Tabs(&Window)->setCurrentWidget(Child<QWidget>(&Window, "TabSheetSetup"));
     Feed("$CI=4");
     EXPECT_EQ(CheckedIonItem(), item4);
     EXPECT_EQ(item4->text(), "Выход VCC (3.6 вольт)");

@@ -22,14 +22,14 @@ public:
     // The chart as it is drawn now; false when the file could not be written.
     bool SavePng(const QString& fileName);
 
-    QMenu* PopupMenu = nullptr;
-    QAction* pmSavePng = nullptr;
-
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void pmSavePngClick();
+
+    QMenu* PopupMenu = nullptr;
+    QAction* pmSavePng = nullptr;
 };
 
 } // namespace velt

@@ -2,9 +2,9 @@
 // their key, and lines the board sends unasked.
 #include "ui/shell/form_brn_main.h"
 
-#include "link/board_protocol.h"
 #include "link/brn_thread.h"
-#include "storage/int_of_text.h"
+#include "ui/shell/header_bar.h"
+#include "ui/tabs/archive_tab.h"
 #include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/setup_tab.h"
@@ -12,21 +12,10 @@
 
 #include <QLabel>
 #include <QTabWidget>
-#include <QToolButton>
 
 namespace velt {
 
 namespace {
-
-// "Ошибка: <h> ч <m> м <s> c": hours keep their sign, minutes and seconds do not.
-QString ClockOffsetHint(int32_t offset) {
-    const int32_t hours = offset / 3600;
-    int32_t rest = offset % 3600;
-    if (rest < 0) {
-        rest = -rest;
-    }
-    return QStringLiteral("Ошибка: %1 ч %2 м %3 c").arg(hours).arg(rest / 60).arg(rest % 60);
-}
 
 std::string Printable(const std::string& line, bool escapeCrLf) {
     std::string shown;
@@ -58,17 +47,15 @@ void TFormBrnMain::DispatchAnswer(bool ok, const TASK& task) {
         return;
     }
     StatusPanel[1]->setText(QStringLiteral("Обмен ОК ..."));
-    ButtonOff->show();
+    Header->BoardAnswered();
     LastAnswers->Note(answer);
 
     const std::string key = answer.substr(1, 3);
     const std::string value = answer.size() > 4 ? answer.substr(4) : std::string();
     const bool testTab = PageControl1->currentWidget() == TabSheetTest;
 
-    if (key == "VE=") {
-        LabelVE->setText(FromBoard(value));
-    } else if (key == "PO=") {
-        LabelPO->setText(FromBoard(value));
+    if (Header->Answer(key, value)) {
+        // "VE=", "PO=", "TM=", "PD=": the header's.
     } else if (key == "CV=") {
         TabSheetSetup->ParamAnswer(key, value);
         if (testTab) {
@@ -76,28 +63,6 @@ void TFormBrnMain::DispatchAnswer(bool ok, const TASK& task) {
         }
     } else if (TabSheetSetup->ParamAnswer(key, value)) {
         // "SN=", "CS=", "CW=", "SV=", "SP=": the Setup tab's rows.
-    } else if (key == "TM=") {
-        ButtonTime->show();
-        const int32_t boardTime = IntOfText(value);
-        ClockOffset = BoardClockOffset(value);
-        const LocalDateTime t = BoardTimeToDate(static_cast<uint32_t>(boardTime));
-        LabelTM->setText(QString::asprintf("%02d.%02d.%04d  %02d:%02d:%02d", t.Day, t.Month, t.Year,
-                                           t.Hour, t.Minute, t.Second));
-        LabelTM->setToolTip(ClockOffsetHint(ClockOffset));
-    } else if (key == "PD=") {
-        int32_t produced = IntOfText(value);
-        if (produced == -1) {
-            produced = 0;
-        }
-        if (produced != 0) {
-            const LocalDateTime t = BoardTimeToDate(static_cast<uint32_t>(produced));
-            LabelPD->setText(QString::asprintf("%d.%02d.%04d  %02d:%02d", t.Day, t.Month, t.Year,
-                                               t.Hour, t.Minute));
-            ButtonPD->hide();
-        } else {
-            LabelPD->setText(QStringLiteral("Не задана"));
-            ButtonPD->show();
-        }
     } else if (key == "SY=") {
         if (testTab) {
             TabSheetTest->MeterSerialAnswer(value);
@@ -112,13 +77,13 @@ void TFormBrnMain::DispatchAnswer(bool ok, const TASK& task) {
     } else if (key == "CI=") {
         TabSheetTest->IonModeAnswer(value);
     } else if (key == "DA=") {
-        ArchiveCountAnswer(true, value);
+        ArchiveDA->CountAnswer(value);
     } else if (key == "MA=") {
-        ArchiveCountAnswer(false, value);
+        ArchiveMA->CountAnswer(value);
     } else if (answer.compare(1, 2, "DR") == 0) {
-        ArchiveRecordAnswer(true, answer);
+        ArchiveDA->RecordAnswer(answer);
     } else if (answer.compare(1, 2, "MR") == 0) {
-        ArchiveRecordAnswer(false, answer);
+        ArchiveMA->RecordAnswer(answer);
     }
 }
 

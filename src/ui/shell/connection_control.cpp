@@ -6,9 +6,12 @@
 #include "link/brn_thread.h"
 #include "link/process_state.h"
 #include "platform/clock.h"
-#include "ui/common/pictures.h"
 #include "ui/common/settings_access.h"
 #include "ui/common/ui_job_queue.h"
+#include "ui/shell/debug_panel.h"
+#include "ui/shell/header_bar.h"
+#include "ui/shell/progress_panel.h"
+#include "ui/tabs/archive_tab.h"
 #include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/gsm_tab.h"
@@ -16,12 +19,8 @@
 #include "ui/tabs/setup_tab.h"
 #include "ui/tabs/test_tab.h"
 
-#include <QFrame>
 #include <QLabel>
-#include <QListWidget>
-#include <QProgressBar>
 #include <QTabWidget>
-#include <QToolButton>
 #include <algorithm>
 
 namespace velt {
@@ -82,29 +81,19 @@ void TFormBrnMain::QueueCommand(const std::string& request) {
     }
 }
 
-void TFormBrnMain::SetOnlineState(bool online) {
-    OnlineSince = online ? TickCount() : 0;
-}
-
 void TFormBrnMain::UpdateOnlineClock() {
     TabSheetSetup->ShowOnline(OnlineSince != 0, TicksSince(OnlineSince, TickCount()));
 }
 
 void TFormBrnMain::ResetBoardView() {
     PageControl1->setCurrentIndex(0);
-    LabelVE->clear();
-    LabelPO->clear();
-    LabelTM->clear();
-    LabelPD->clear();
+    Header->Clear();
     TabSheetSetup->Reset();
-    ButtonOff->hide();
-    ButtonTime->hide();
     TabSheetTest->Reset();
-    ButtonPD->hide();
-    ButtonTime->hide();
     TabSheetInd->Reset();
     TabSheetGsm->Reset();
-    ResetArchives();
+    ArchiveDA->Reset();
+    ArchiveMA->Reset();
     LastAnswers->Clear();
 }
 
@@ -137,46 +126,26 @@ void TFormBrnMain::Timer1Timer() {
     }
 }
 
-void TFormBrnMain::ButtonOffClick() {
+// "@EX=1", then the board is forgotten a few ticks later whether it answered or not.
+void TFormBrnMain::ReleaseBoard() {
     QueueCommand("@EX=1");
     OffCountdown = OffCountdownTicks;
 }
 
-void TFormBrnMain::ButtonTimeClick() {
-    QueueCommand("@TM=" + std::to_string(BoardTimeNow()));
-}
-
-void TFormBrnMain::ButtonPDClick() {
-    QueueCommand("@PD=" + std::to_string(BoardTimeNow()));
-}
-
 void TFormBrnMain::ShowProgress(const QString& text, int maximum) {
-    if (text.isEmpty()) {
-        PanelProgress->hide();
-        BreakRequested = false;
-        return;
-    }
-    LabelMsg->setText(text);
-    const QSize outer = frameGeometry().size();
-    PanelProgress->move(outer.width() / 2 - PanelProgress->width() / 2,
-                        outer.height() / 2 - PanelProgress->height() / 2);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setMaximum(maximum);
-    PanelProgress->show();
-    PanelProgress->raise();
+    PanelProgress->Start(text, maximum);
 }
 
 void TFormBrnMain::SetProgressText(const QString& text) {
-    LabelMsg->setText(text);
+    PanelProgress->SetText(text);
 }
 
 bool TFormBrnMain::SetProgressStep(int position) {
-    ProgressBar1->setValue(position);
-    return BreakRequested;
+    return PanelProgress->SetStep(position);
 }
 
-void TFormBrnMain::ButtonBreakClick() {
-    BreakRequested = true;
+bool TFormBrnMain::ProgressBreakRequested() const {
+    return PanelProgress->BreakRequested();
 }
 
 // ---- the worker's synchronised calls
@@ -192,7 +161,8 @@ void TFormBrnMain::SyncDebugLine(const std::string& line) {
 void TFormBrnMain::SyncAnswer(bool taskOk, const TASK& task) {
     DispatchAnswer(taskOk, task);
     // A read of an archive asks for its next records as the earlier ones end.
-    ArchiveExchangeEnded(task.Cmd.Request);
+    ArchiveDA->ExchangeEnded(task.Cmd.Request);
+    ArchiveMA->ExchangeEnded(task.Cmd.Request);
 }
 
 void TFormBrnMain::SyncBoardLine(bool terminated, const std::string& line) {
@@ -200,12 +170,8 @@ void TFormBrnMain::SyncBoardLine(bool terminated, const std::string& line) {
 }
 
 void TFormBrnMain::SyncLedState(int32_t ledState) {
-    static const char* const pictures[] = {"led_gray", "led_green", "led_red"};
-    if (ledState >= 0 && ledState <= 2) {
-        ImageLed->setPixmap(SvgPixmap(pictures[ledState], 32));
-        ImageLed->setProperty("ImageIndex", ledState);
-    }
-    SetOnlineState(ledState == LedReady);
+    Header->ShowLed(ledState);
+    OnlineSince = ledState == LedReady ? TickCount() : 0;
 }
 
 void TFormBrnMain::SyncReset() {

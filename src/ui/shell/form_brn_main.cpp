@@ -1,6 +1,7 @@
 #include "ui/shell/form_brn_main.h"
 
 #include "labels/label_report_list.h"
+#include "link/board_protocol.h"
 #include "link/brn_thread.h"
 #include "link/process_state.h"
 #include "storage/app_folders.h"
@@ -11,13 +12,14 @@
 #include "ui/common/server_request.h"
 #include "ui/common/settings_access.h"
 #include "ui/common/ui_job_queue.h"
-#include "ui/dialogs/form_about.h"
 #include "ui/dialogs/form_setup.h"
 #include "ui/dialogs/save_failure_box.h"
+#include "ui/shell/debug_panel.h"
+#include "ui/shell/header_bar.h"
+#include "ui/shell/progress_panel.h"
+#include "ui/tabs/archive_tab.h"
 #include "ui/tabs/board_answers.h"
-#include "ui/tabs/board_text.h"
 #include "ui/tabs/database_tab.h"
-#include "ui/tabs/fault_texts.h"
 #include "ui/tabs/gsm_tab.h"
 #include "ui/tabs/indicator_tab.h"
 #include "ui/tabs/setup_tab.h"
@@ -25,22 +27,17 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QFrame>
 #include <QLabel>
-#include <QListWidget>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace velt {
 
 namespace {
 
-constexpr int DebugLinesMax = 200;
 constexpr int PanelDebugDesignWidth = 203;
 
 } // namespace
@@ -58,41 +55,27 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     BuildStatusBar();
 
-    PanelMain = new QWidget;
-    PanelMain->setObjectName("PanelMain");
-    BuildHeader(PanelMain);
-    PageControl1 = new QTabWidget(PanelMain);
+    auto* panelMain = new QWidget;
+    panelMain->setObjectName("PanelMain");
+    Header = new THeaderBar(panelMain);
+    connect(Header, &THeaderBar::SetClockClicked, this,
+            [this] { QueueCommand("@TM=" + std::to_string(BoardTimeNow())); });
+    connect(Header, &THeaderBar::SetProducedClicked, this,
+            [this] { QueueCommand("@PD=" + std::to_string(BoardTimeNow())); });
+    connect(Header, &THeaderBar::ReleaseClicked, this, &TFormBrnMain::ReleaseBoard);
+    PageControl1 = new QTabWidget(panelMain);
     PageControl1->setObjectName("PageControl1");
-    auto* mainLayout = new QVBoxLayout(PanelMain);
+    auto* mainLayout = new QVBoxLayout(panelMain);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
-    mainLayout->addWidget(sPanel1);
+    mainLayout->addWidget(Header);
     mainLayout->addWidget(PageControl1, 1);
+    BuildTabs();
 
-    TabSheetSetup = new TSetupTab(*this);
-    PageControl1->addTab(TabSheetSetup, QStringLiteral(" Настройка "));
-    connect(TabSheetSetup, &TSetupTab::GoodBoardRecorded, this, [this] {
-        if (SetupBool("AutoDisconnect", true)) {
-            ButtonOffClick();
-        }
-    });
-    TabSheetTest = new TTestTab(*this);
-    PageControl1->addTab(TabSheetTest, QStringLiteral(" Проверка "));
-    connect(TabSheetTest, &TTestTab::VerdictReady, this,
-            [this] { PageControl1->setCurrentWidget(TabSheetInd); });
-    TabSheetInd = new TIndicatorTab(*this);
-    PageControl1->addTab(TabSheetInd, QStringLiteral(" Индикатор "));
-    TabSheetGsm = new TGsmTab(*this);
-    PageControl1->addTab(TabSheetGsm, QStringLiteral(" GSM "));
-    BuildArchiveTabs();
-    TabSheetDataBase = new TDatabaseTab(*this);
-    PageControl1->addTab(TabSheetDataBase, QStringLiteral(" База данных "));
-    BuildJournal();
-
-    BuildDebugPanel();
+    PanelDebug = new TDebugPanel;
     Splitter1 = new QSplitter(Qt::Horizontal);
     Splitter1->setObjectName("Splitter1");
-    Splitter1->addWidget(PanelMain);
+    Splitter1->addWidget(panelMain);
     Splitter1->addWidget(PanelDebug);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
@@ -105,15 +88,7 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(Splitter1);
     PanelDebug->hide();
 
-    BuildProgressPanel();
-
-    ImageLed->setPixmap(SvgPixmap("led_gray", 32));
-    PageControl1->setCurrentIndex(0);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TFormBrnMain::OnTabChanged);
-
-    connect(mPrint, &QAction::triggered, this, &TFormBrnMain::mPrintClick);
-    connect(mGetSerNum, &QAction::triggered, TabSheetSetup, &TSetupTab::GetNewSerialNumber);
-    mGetSerNum->setEnabled(false);
+    PanelProgress = new TProgressPanel(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -125,6 +100,35 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     if (SetupBool("SelfCheckAtStart", false)) {
         QTimer::singleShot(0, this, [this] { findChild<QAction*>("mSelfCheck")->trigger(); });
     }
+}
+
+void TFormBrnMain::BuildTabs() {
+    TabSheetSetup = new TSetupTab(*this);
+    PageControl1->addTab(TabSheetSetup, QStringLiteral(" Настройка "));
+    connect(TabSheetSetup, &TSetupTab::GoodBoardRecorded, this, [this] {
+        if (SetupBool("AutoDisconnect", true)) {
+            ReleaseBoard();
+        }
+    });
+    TabSheetTest = new TTestTab(*this);
+    PageControl1->addTab(TabSheetTest, QStringLiteral(" Проверка "));
+    connect(TabSheetTest, &TTestTab::VerdictReady, this,
+            [this] { PageControl1->setCurrentWidget(TabSheetInd); });
+    TabSheetInd = new TIndicatorTab(*this);
+    PageControl1->addTab(TabSheetInd, QStringLiteral(" Индикатор "));
+    TabSheetGsm = new TGsmTab(*this);
+    PageControl1->addTab(TabSheetGsm, QStringLiteral(" GSM "));
+    const TArchiveTab::BoardLink board{[this](const std::string& r) { QueueCommand(r); },
+                                       [this] { return BoardReady(); }};
+    ArchiveDA = new TArchiveTab(ArchiveKind::Daily, board);
+    PageControl1->addTab(ArchiveDA, QStringLiteral(" Суточный архив "));
+    ArchiveMA = new TArchiveTab(ArchiveKind::Monthly, board);
+    PageControl1->addTab(ArchiveMA, QStringLiteral(" Месячный архив "));
+    TabSheetDataBase = new TDatabaseTab(*this);
+    PageControl1->addTab(TabSheetDataBase, QStringLiteral(" База данных "));
+    BuildJournal();
+    PageControl1->setCurrentIndex(0);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TFormBrnMain::OnTabChanged);
 }
 
 TFormBrnMain::~TFormBrnMain() {
@@ -159,8 +163,8 @@ void TFormBrnMain::FormCreate() {
 void TFormBrnMain::FormShow() {
     RestoreFormPlacement(*this);
     TabSheetDataBase->RestoreColumns();
-    ReadColumnWidths(ListViewDA);
-    ReadColumnWidths(ListViewMA);
+    ArchiveDA->RestoreColumns();
+    ArchiveMA->RestoreColumns();
     // The splitter lays its panes out as the window first appears; the panel's width
     // is set once that is done.
     QTimer::singleShot(0, this, &TFormBrnMain::DockDebugPanel);
@@ -183,8 +187,8 @@ void TFormBrnMain::FormClose() {
     SaveFormPlacement(*this);
     WriteIniInt(SetupSection, "PanelDebugWidth", PanelDebugWidth);
     TabSheetDataBase->SaveSettings();
-    WriteColumnWidths(ListViewDA);
-    WriteColumnWidths(ListViewMA);
+    ArchiveDA->SaveColumns();
+    ArchiveMA->SaveColumns();
     SkinManager.SaveSkin();
     SaveAtClose(
         this,
@@ -217,15 +221,6 @@ void TFormBrnMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TFormBrnMain::mExitClick() {
-    close();
-}
-
-void TFormBrnMain::mAboutClick() {
-    TFormAbout about(this);
-    about.exec();
-}
-
 void TFormBrnMain::mSetupClick() {
     if (!CheckAccess()) {
         return;
@@ -235,45 +230,8 @@ void TFormBrnMain::mSetupClick() {
     JournalService->RefreshServerConfig();
 }
 
-void TFormBrnMain::mPanelDebugClick() {
-    // The action has toggled its own check mark already.
-    const bool visible = mPanelDebug->isChecked();
-    PanelDebug->setVisible(visible);
-    if (LinkThread) {
-        LinkThread->DebugLinesWanted = visible;
-    }
-    WriteIniBool(SetupSection, "PanelDebug", visible);
-    if (visible) {
-        DockDebugPanel();
-    }
-}
-
-void TFormBrnMain::DockDebugPanel() {
-    const int total = Splitter1->width() > PanelDebugWidth ? Splitter1->width() : width();
-    Splitter1->setSizes({std::max(0, total - PanelDebugWidth), PanelDebugWidth});
-}
-
-void TFormBrnMain::pmCopyClick() {
-    QString text;
-    for (int i = 0; i < ListBoxDebug->count(); ++i) {
-        text += ListBoxDebug->item(i)->text() + QStringLiteral("\r\n");
-    }
-    CopyTextToClipboard(text);
-}
-
-void TFormBrnMain::pmDebugClearClick() {
-    ListBoxDebug->clear();
-}
-
 void TFormBrnMain::AddDebugLine(const QString& text) {
-    if (PanelDebug->isHidden()) {
-        return;
-    }
-    ListBoxDebug->addItem(text);
-    ListBoxDebug->setCurrentRow(ListBoxDebug->count() - 1);
-    if (ListBoxDebug->count() > DebugLinesMax) {
-        delete ListBoxDebug->takeItem(0);
-    }
+    PanelDebug->AddLine(text);
 }
 
 void TFormBrnMain::OnTabChanged(int index) {
@@ -291,12 +249,11 @@ void TFormBrnMain::OnTabChanged(int index) {
     } else if (page == TabSheetGsm) {
         TabSheetGsm->Shown();
     }
-    if (page == TabSheetDA) {
-        TabSheetDAShow();
-    } else if (page == TabSheetMA) {
-        TabSheetMAShow();
+    if (page == ArchiveDA) {
+        ArchiveDA->TabSheetShow();
+    } else if (page == ArchiveMA) {
+        ArchiveMA->TabSheetShow();
     }
-    // The other tabs' show handlers join here with their issues.
 }
 
 } // namespace velt

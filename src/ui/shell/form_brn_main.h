@@ -9,106 +9,76 @@
 #include "ui/tabs/tab_host.h"
 
 #include <QMainWindow>
-#include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class QAction;
-class QComboBox;
-class QFrame;
 class QLabel;
-class QListWidget;
-class QMenu;
-class QProgressBar;
-class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QTimer;
-class QToolButton;
-class QTreeWidget;
 
 namespace velt {
 
+class ServerRequestRunner;
 class TArchiveTab;
 class TBoardAnswers;
-class TBoardHistoryLine;
-class TDatabaseTab;
-class TJournalHub;
-class TJournalTab;
-class TUnsentCounter;
 class TBrnThread;
+class TDatabaseTab;
+class TDebugPanel;
 class TGsmTab;
+class THeaderBar;
 class TIndicatorTab;
+class TJournalHub;
+class TProgressPanel;
 class TSetupTab;
 class TTestTab;
-class ServerRequestRunner;
+class TUnsentCounter;
 class UiJobQueue;
 
-// The operator's main window. Its members are defined across files by concern:
-//   form_brn_main.cpp       construction, FormCreate/FormShow/FormClose, menus, debug panel
-//   main_layout.cpp         menus, status bar, header, progress panel, debug panel widgets
-//   connection_control.cpp  StartLink/StopLink, QueueCommand, LED, online clock, Timer1Timer,
-//                           ResetBoardView, the header's buttons, progress panel
-//   answer_dispatch.cpp     DispatchAnswer, HandleBoardLine
-//   access_gate.cpp         CheckAccess
-//   archive_tabs.cpp        the archive tabs' hooks
-// The Setup tab with its verdict panel (TSetupTab, TVerdictPanel), the Test, Indicator and
-// GSM tabs (TTestTab, TIndicatorTab, TGsmTab) and the database tab (TDatabaseTab) are
-// widgets of their own that reach the window through TabHost.
+// The operator's main window, its members defined across this folder by concern:
+// form_brn_main.cpp (construction, open and close), main_layout.cpp (menus, status bar),
+// connection_control.cpp (the worker, the 500 ms tick, the synchronised calls),
+// answer_dispatch.cpp, access_gate.cpp, journal_wiring.cpp, print_labels.cpp. Each tab is
+// a widget of its own that reaches the window only through TabHost.
 class TFormBrnMain : public QMainWindow, public LinkWindow, public TabHost {
     Q_OBJECT
 public:
     explicit TFormBrnMain(QWidget* parent = nullptr);
     ~TFormBrnMain() override;
 
-    // ---- lifecycle and menus (form_brn_main.cpp)
-    void FormCreate();
-    void FormShow();
-    void FormClose();
-    void mExitClick();
-    void mAboutClick();
-    void mSetupClick();
-    void mPrintClick(); // print_labels.cpp
-    void mPanelDebugClick();
-    void pmCopyClick();
-    void pmDebugClearClick();
+    // The 500 ms tick: online clock, re-handshake after failures, the release countdown,
+    // the Test and Indicator tabs' polling.
+    void Timer1Timer();
+    // The board went away: header, tabs and archives cleared, the Setup tab shown.
+    void ResetBoardView();
+    // The answer dispatcher: answers routed by their key, and lines the board sends
+    // unasked; texts are board bytes.
+    void DispatchAnswer(bool ok, const TASK& task);
+    void HandleBoardLine(bool terminated, const std::string& line);
+    // A line in the debug panel while it is shown.
     void AddDebugLine(const QString& text);
-
-    // ---- connection control (connection_control.cpp)
-    void StartLink();
     void StopLink();
+    TBrnThread* Worker() const { return LinkThread.get(); }
+
+    // ---- what the tabs are given (TabHost)
     // Bytes as they go on the wire (Windows-1251).
     void QueueCommand(const std::string& request) override;
     bool BoardReady() const override;
     bool BoardIdle() const override;
     void StartModemCheck() override;
     bool StopModemCheck() override;
-    void ResetBoardView();
-    void SetOnlineState(bool online);
-    void UpdateOnlineClock();
-    void Timer1Timer();
-    void ButtonOffClick();
-    void ButtonTimeClick();
-    void ButtonPDClick();
-    void ShowProgress(const QString& text, int maximum) override;
-    void SetProgressText(const QString& text) override;
-    bool SetProgressStep(int position) override;
-    bool ProgressBreakRequested() const override { return BreakRequested; }
-    void ButtonBreakClick();
-    TBrnThread* Worker() const { return LinkThread.get(); }
-
-    // ---- answer dispatch (answer_dispatch.cpp); texts are board bytes
-    void DispatchAnswer(bool ok, const TASK& task);
-    void HandleBoardLine(bool terminated, const std::string& line);
-
-    // ---- access password (access_gate.cpp)
     bool CheckAccess() override;
     ServerRequestRunner& ServerRequests() override { return *ServerRunner; }
     TJournalHub& JournalHub() override { return *JournalService; }
     TBoardAnswers& BoardAnswers() override { return *LastAnswers; }
+    void ShowProgress(const QString& text, int maximum) override;
+    void SetProgressText(const QString& text) override;
+    bool SetProgressStep(int position) override;
+    bool ProgressBreakRequested() const override;
 
-    // ---- the worker's synchronised calls, run on the UI thread (connection_control.cpp)
+    // ---- the worker's synchronised calls, run on the UI thread (LinkWindow)
     void SyncStatusText(const std::string& text) override;
     void SyncDebugLine(const std::string& line) override;
     void SyncAnswer(bool taskOk, const TASK& task) override;
@@ -118,102 +88,60 @@ public:
     void SyncGsmProgress(const std::string& text) override;
     void SyncGsmResult(bool taskOk, int32_t level) override;
 
-    // ---- controls, object names as the operator's documentation names them
-    QLabel* StatusPanel[3] = {};
-    QSplitter* Splitter1 = nullptr;
-    QFrame* PanelDebug = nullptr;
-    QListWidget* ListBoxDebug = nullptr;
-    QWidget* PanelMain = nullptr;
-    QFrame* sPanel1 = nullptr;
-    QLabel* ImageLed = nullptr;
-    QLabel* LabelVE = nullptr;
-    QLabel* LabelPO = nullptr;
-    QLabel* LabelTM = nullptr;
-    QLabel* LabelPD = nullptr;
-    QToolButton* ButtonTime = nullptr;
-    QToolButton* ButtonPD = nullptr;
-    QToolButton* ButtonOff = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    TSetupTab* TabSheetSetup = nullptr;
-    TTestTab* TabSheetTest = nullptr;
-    TIndicatorTab* TabSheetInd = nullptr;
-    TGsmTab* TabSheetGsm = nullptr;
-    QWidget* TabSheetDA = nullptr;
-    QWidget* TabSheetMA = nullptr;
-    TDatabaseTab* TabSheetDataBase = nullptr;
-    QFrame* PanelProgress = nullptr;
-    QLabel* LabelMsg = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* ButtonBreak = nullptr;
-    QTimer* Timer1 = nullptr;
-
-    QAction* mSetup = nullptr;
-    QAction* mPrint = nullptr;
-    QAction* mGetSerNum = nullptr;
-    QAction* mExit = nullptr;
-    QAction* mPanelDebug = nullptr;
-    QAction* mAbout = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* pmCopy = nullptr;
-    QAction* pmDebugClear = nullptr;
-
-    // Archive tabs
-    QLabel* LabelDACount = nullptr;
-    QLabel* LabelMACount = nullptr;
-    QTreeWidget* ListViewDA = nullptr;
-    QTreeWidget* ListViewMA = nullptr;
-    TArchiveTab* ArchiveDA = nullptr;
-    TArchiveTab* ArchiveMA = nullptr;
-
-    // ---- window state
-    std::unique_ptr<TBrnThread> LinkThread;
-    // Carries the worker's synchronised calls to the UI thread; a child of the window.
-    UiJobQueue* LinkJobs = nullptr;
-    // Production-server requests, one at a time off the UI thread; a child of the window.
-    ServerRequestRunner* ServerRunner = nullptr;
-    int32_t ClockOffset = 0;
-    int32_t OffCountdown = 0;
-    bool AccessGranted = false;
-    bool BreakRequested = false;
-    uint32_t OnlineSince = 0;
-    // The debug panel's width as the operator left it, kept while the panel is hidden.
-    int PanelDebugWidth = 203;
-    TSkinManager SkinManager;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // main_layout.cpp
-    void BuildMenus();
-    void BuildStatusBar();
-    void BuildHeader(QWidget* parent);
-    void BuildProgressPanel();
-    void BuildDebugPanel();
-    void BuildArchiveTabs(); // archive_tabs.cpp
+    void BuildTabs();
+    void BuildMenus();     // main_layout.cpp
+    void BuildStatusBar(); // main_layout.cpp
+    void BuildJournal();   // journal_wiring.cpp
+    void OpenJournal();    // journal_wiring.cpp
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void StartLink();
     void DockDebugPanel();
-
-    // Archive hooks (archive_tabs.cpp)
-    void ArchiveCountAnswer(bool daily, const std::string& value);
-    void ArchiveRecordAnswer(bool daily, const std::string& line);
-    void ResetArchives();
-    void ArchiveExchangeEnded(const std::string& request);
-    void TabSheetDAShow();
-    void TabSheetMAShow();
-
+    void mSetupClick();
+    void mPrintClick(); // print_labels.cpp
+    void mPanelDebugClick();
+    void ReleaseBoard();
+    void UpdateOnlineClock();
     void OnTabChanged(int index);
 
-    // The verdict journal: its tab, the status bar's counter, the Setup tab's history line
-    // (journal_wiring.cpp).
-    void BuildJournal();
-    void OpenJournal();
+    std::unique_ptr<TBrnThread> LinkThread;
+    // Carries the worker's synchronised calls to the UI thread.
+    UiJobQueue* LinkJobs = nullptr;
+    // Production-server requests, one at a time off the UI thread.
+    ServerRequestRunner* ServerRunner = nullptr;
     TJournalHub* JournalService = nullptr;
     TBoardAnswers* LastAnswers = nullptr;
-    TJournalTab* TabSheetJournal = nullptr;
-    TUnsentCounter* LabelUnsent = nullptr;
-    TBoardHistoryLine* LabelHistory = nullptr;
+    TSkinManager SkinManager;
 
+    THeaderBar* Header = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    TSetupTab* TabSheetSetup = nullptr;
+    TTestTab* TabSheetTest = nullptr;
+    TIndicatorTab* TabSheetInd = nullptr;
+    TGsmTab* TabSheetGsm = nullptr;
+    TArchiveTab* ArchiveDA = nullptr;
+    TArchiveTab* ArchiveMA = nullptr;
+    TDatabaseTab* TabSheetDataBase = nullptr;
+    QWidget* TabSheetJournal = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    TDebugPanel* PanelDebug = nullptr;
+    TProgressPanel* PanelProgress = nullptr;
+    QLabel* StatusPanel[3] = {};
+    TUnsentCounter* LabelUnsent = nullptr;
+    QAction* mPanelDebug = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    int32_t OffCountdown = 0;
+    uint32_t OnlineSince = 0;
+    // The debug panel's width as the operator left it, kept while the panel is hidden.
+    int PanelDebugWidth = 203;
+    bool AccessGranted = false;
     bool Closed = false;
     bool ExitRequested = false;
 };

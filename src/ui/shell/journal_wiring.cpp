@@ -30,11 +30,10 @@ void TFormBrnMain::BuildJournal() {
     connect(JournalService, &TJournalHub::Changed, LabelUnsent,
             [this] { LabelUnsent->ShowCount(JournalService->Store().UnsentCount()); });
 
-    LabelHistory = new TBoardHistoryLine(*JournalService, TabSheetSetup);
-    TabSheetSetup->AddHistoryLine(LabelHistory);
-    connect(LastAnswers, &TBoardAnswers::SerialAnswered, LabelHistory,
-            &TBoardHistoryLine::SerialKnown);
-    connect(LastAnswers, &TBoardAnswers::Cleared, LabelHistory, &TBoardHistoryLine::Clear);
+    auto* history = new TBoardHistoryLine(*JournalService, TabSheetSetup);
+    TabSheetSetup->AddHistoryLine(history);
+    connect(LastAnswers, &TBoardAnswers::SerialAnswered, history, &TBoardHistoryLine::SerialKnown);
+    connect(LastAnswers, &TBoardAnswers::Cleared, history, &TBoardHistoryLine::Clear);
 }
 
 void TFormBrnMain::OpenJournal() {

@@ -1,6 +1,7 @@
 #include "ui/tabs/archive_tab.h"
 
 #include "archive/archive_format.h"
+#include "ui/common/form_placement.h"
 #include "ui/common/pictures.h"
 #include "ui/common/settings_access.h"
 #include "ui/dialogs/form_message.h"
@@ -141,10 +142,9 @@ void TArchiveTab::showEvent(QShowEvent* event) {
 }
 
 void TArchiveTab::RestoreSplit() {
-    const int share =
-        std::clamp(ReadIniInt(Splitter->objectName().toLatin1().constData(), KeyChartShare,
-                              ChartShareDefault),
-                   0, 1000);
+    const int share = std::clamp(
+        ReadIniInt(Splitter->objectName().toLatin1().constData(), KeyChartShare, ChartShareDefault),
+        0, 1000);
     Splitter->setSizes({1000 - share, share});
 }
 
@@ -246,6 +246,14 @@ void TArchiveTab::Reset() {
     LabelProgress->clear();
     ProgressBar->hide();
     ButtonBreak->hide();
+}
+
+void TArchiveTab::RestoreColumns() {
+    ReadColumnWidths(ListView);
+}
+
+void TArchiveTab::SaveColumns() const {
+    WriteColumnWidths(ListView);
 }
 
 void TArchiveTab::Send(const std::vector<std::string>& requests) {

@@ -53,14 +53,9 @@ public:
 
     const ArchiveModel& Model() const { return Archive; }
 
-    QLabel* LabelCount = nullptr;
-    QPushButton* ButtonRead = nullptr;
-    QTreeWidget* ListView = nullptr;
-    QMenu* PopupMenu = nullptr;
-    QAction* pmCsv = nullptr;
-    QLabel* LabelProgress = nullptr;
-    QProgressBar* ProgressBar = nullptr;
-    QPushButton* ButtonBreak = nullptr;
+    // The list's column widths in the settings, under the list's name.
+    void RestoreColumns();
+    void SaveColumns() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -78,6 +73,14 @@ private:
     void RestoreSplit();
     void SaveSplit();
 
+    QLabel* LabelCount = nullptr;
+    QPushButton* ButtonRead = nullptr;
+    QTreeWidget* ListView = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QAction* pmCsv = nullptr;
+    QLabel* LabelProgress = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QPushButton* ButtonBreak = nullptr;
     ArchiveModel Archive;
     BoardLink Board;
     std::vector<QTreeWidgetItem*> PendingItems;
