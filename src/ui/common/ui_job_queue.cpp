@@ -11,7 +11,7 @@ UiPost UiJobQueue::Poster() {
             Jobs.push_back(std::move(job));
         }
         // Only the wake-up goes through Qt's queue: it carries no data of ours.
-        QMetaObject::invokeMethod(this, "RunNext", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &UiJobQueue::RunNext, Qt::QueuedConnection);
     };
 }
 

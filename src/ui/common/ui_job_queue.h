@@ -21,7 +21,7 @@ public:
     UiPost Poster();
 
 private:
-    Q_INVOKABLE void RunNext();
+    void RunNext();
 
     std::mutex Mutex;
     std::deque<std::function<void()>> Jobs;

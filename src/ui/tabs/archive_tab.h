@@ -38,11 +38,8 @@ public:
     TArchiveTab(ArchiveKind kind, BoardLink board, QWidget* parent = nullptr);
     ~TArchiveTab() override;
 
-    // Handlers of the tab's own events.
+    // The tab was opened: the board's count is asked for.
     void TabSheetShow();
-    void ButtonReadClick();
-    void ButtonBreakClick();
-    void pmCsvClick();
 
     // From the answer dispatcher and the worker's answer call.
     void CountAnswer(const std::string& value);
@@ -61,6 +58,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void ButtonReadClick();
+    void ButtonBreakClick();
+    void pmCsvClick();
     void BuildListView(const QString& suffix);
     void Send(const std::vector<std::string>& requests);
     void ShowReadProgress();
