@@ -193,7 +193,7 @@ TEST_F(BoardChecks, TabsPutTheirPatternsOnTheLcd) {
     ASSERT_TRUE(Online());
     ShowTab(Window.get(), "TabSheetTest");
     EXPECT_TRUE(QTest::qWaitFor([&] { return DebugHas("<@ID=0057675FFF00005F6D"); }, WaitMs));
-    Tabs(Window.get())->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetGsm"));
+    ShowTab(Window.get(), "TabSheetGsm");
     EXPECT_TRUE(QTest::qWaitFor([&] { return DebugHas("<@ID=0057675FFF00005F79"); }, WaitMs));
     // The picture keeps what it showed; the tab patterns go to the board only.
     EXPECT_EQ(

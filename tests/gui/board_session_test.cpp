@@ -182,12 +182,12 @@ TEST_F(BoardSession, StatusIsPolledOnlyWhileTheTestTabIsOpen) {
 
 TEST_F(BoardSession, SetupTabShowsItsIndicatorPattern) {
     ASSERT_TRUE(Online());
-    Tabs(Window.get())->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetGsm"));
+    ShowTab(Window.get(), "TabSheetGsm");
     // The Setup tab sends its pattern only to an idle worker: let the GSM tab's go first.
     ASSERT_TRUE(WaitFor([&] {
         return DebugHas(">$ID=0057675FFF00005F79") && Window->Worker()->State == StateReady;
     }));
-    Tabs(Window.get())->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetSetup"));
+    ShowTab(Window.get(), "TabSheetSetup");
     EXPECT_TRUE(WaitFor([&] { return DebugHas("<@ID=0057675FFF00005F50"); }));
 }
 

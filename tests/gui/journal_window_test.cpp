@@ -65,9 +65,7 @@ protected:
         }
         return marks;
     }
-    void OpenJournalTab() {
-        Tabs(Window.get())->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetJournal"));
-    }
+    void OpenJournalTab() { ShowTab(Window.get(), "TabSheetJournal"); }
     size_t ServerLogSize(const std::string& serial) const {
         ProductionDb db;
         EXPECT_TRUE(db.Open(DbFile()));

@@ -1,5 +1,6 @@
 // The production records on the window against a prodserver started here: recording
 // the verdict, the remembered fault texts, the new serial number and the board's log.
+// With VELT_SCREENSHOTS=<folder> the stalled-server test also saves server_request.png.
 #include <gtest/gtest.h>
 
 #include "board/board_simulator.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +33,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdio>
+#include <cstdlib>
 
 namespace velt {
 namespace {
@@ -226,6 +229,13 @@ TEST_F(RecordsWindow, StalledServerLeavesTheWindowWorkingUntilAborted) {
         EXPECT_EQ(strip->findChild<QLabel*>()->text(), "Запрос к серверу ...");
         EXPECT_FALSE(ToDB()->isEnabled());
         EXPECT_FALSE(Child<QPushButton>(Window.get(), "ButtonDbGet")->isEnabled());
+        const char* shots = std::getenv("VELT_SCREENSHOTS");
+        if (shots && !byClose) {
+            QTest::qWait(50);
+            EXPECT_TRUE(Child<QWidget>(Window.get(), "TabSheetSetup")
+                            ->grab()
+                            .save(QDir(shots).filePath("server_request.png")));
+        }
 
         ShowTab(Window.get(), "TabSheetTest");
         const int answersBefore = Window->Answers;
@@ -244,7 +254,7 @@ TEST_F(RecordsWindow, StalledServerLeavesTheWindowWorkingUntilAborted) {
             // The verdict waits in the journal: choosing it again would record it twice.
             ASSERT_EQ(boxes.Seen.size(), 1u);
             EXPECT_EQ(boxes.Seen[0].Text, SavedForLaterText);
-            Tabs(Window.get())->setCurrentWidget(Child<QWidget>(Window.get(), "TabSheetSetup"));
+            ShowTab(Window.get(), "TabSheetSetup");
             EXPECT_EQ(Panel(), NoVerdict);
             EXPECT_TRUE(Child<QPushButton>(Window.get(), "ButtonDbGet")->isEnabled());
         } else {

@@ -297,7 +297,7 @@ TEST_F(TestTabInWindow, MeterValuesAndTheirFormats) {
 }
 
 TEST_F(TestTabInWindow, StatusOnAnotherTabChangesNothing) {
-    Tabs(&Window)->setCurrentWidget(Child<QWidget>(&Window, "TabSheetGsm"));
+    ShowTab(&Window, "TabSheetGsm");
     Feed("$ST=10111100");
     EXPECT_FALSE(Green(&Window, "ImageVolume"));
     EXPECT_FALSE(Lime(&Window, "ShapeBtn"));
@@ -314,7 +314,7 @@ TEST_F(TestTabInWindow, IonistorCheckMarkMovesOnlyOnTheBoardsAnswer) {
     Feed("$CI=7");
     EXPECT_EQ(CheckedIonItem(), item2);
     // "CI=" counts on any tab.
-    Tabs(&Window)->setCurrentWidget(Child<QWidget>(&Window, "TabSheetSetup"));
+    ShowTab(&Window, "TabSheetSetup");
     Feed("$CI=4");
     EXPECT_EQ(CheckedIonItem(), item4);
     EXPECT_EQ(item4->text(), "Выход VCC (3.6 вольт)");
