@@ -60,8 +60,12 @@ bool ArchiveRead::Active() const {
     return !(allAsked && Outstanding.empty());
 }
 
+std::string ArchiveProgressText(int32_t received, int32_t count) {
+    return "Получено записей: " + std::to_string(received) + " из " + std::to_string(count);
+}
+
 std::string ArchiveRead::ProgressText() const {
-    return "Получено записей: " + std::to_string(ReceivedCount) + " из " + std::to_string(Count);
+    return ArchiveProgressText(ReceivedCount, Count);
 }
 
 } // namespace velt

@@ -14,6 +14,8 @@ enum class ArchiveKind { Daily, Monthly };
 std::string ArchiveCountRequest(ArchiveKind kind);
 // "@DR<n>?" or "@MR<n>?", n in decimal.
 std::string ArchiveRecordRequest(ArchiveKind kind, int32_t number);
+// "Получено записей: <received> из <count>".
+std::string ArchiveProgressText(int32_t received, int32_t count);
 
 // One read of an archive: requests for records 0 .. count - 1 in rising order, handed
 // out a few at a time so that the board's task queue stays short and the read can be

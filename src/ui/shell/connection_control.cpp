@@ -2,7 +2,6 @@
 // online clock, the 500 ms timer and the progress panel.
 #include "ui/shell/form_brn_main.h"
 
-#include "link/board_protocol.h"
 #include "link/brn_thread.h"
 #include "link/process_state.h"
 #include "platform/clock.h"

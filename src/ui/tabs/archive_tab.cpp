@@ -4,6 +4,7 @@
 #include "ui/common/form_placement.h"
 #include "ui/common/pictures.h"
 #include "ui/common/settings_access.h"
+#include "ui/common/steady_label.h"
 #include "ui/dialogs/form_message.h"
 #include "ui/dialogs/save_dialog_csv.h"
 #include "ui/tabs/archive_chart.h"
@@ -32,6 +33,7 @@ struct Column {
 };
 
 constexpr int ShowIntervalMs = 100;
+const QString CancelledSuffix = QStringLiteral(", чтение прервано");
 // The chart's share of the splitter in thousandths, and its settings key.
 constexpr int ChartShareDefault = 450;
 constexpr const char* KeyChartShare = "ChartShare";
@@ -272,8 +274,12 @@ void TArchiveTab::ShowReadProgress() {
     const ArchiveRead& read = Archive.Progress();
     QString text = QString::fromStdString(read.ProgressText());
     if (read.WasCancelled()) {
-        text += QStringLiteral(", чтение прервано");
+        text += CancelledSuffix;
     }
+    // Changed ten times a second while the read runs.
+    HoldLabelSize(LabelProgress,
+                  QString::fromStdString(ArchiveProgressText(read.Expected(), read.Expected())) +
+                      CancelledSuffix);
     LabelProgress->setText(text);
     const bool active = read.Active();
     ProgressBar->setMaximum(std::max(read.Expected(), 1));

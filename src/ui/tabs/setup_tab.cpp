@@ -3,6 +3,7 @@
 #include "link/board_protocol.h"
 #include "storage/int_of_text.h"
 #include "ui/common/pictures.h"
+#include "ui/common/steady_label.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/frame_param.h"
 #include "ui/tabs/indicator_patterns.h"
@@ -66,6 +67,7 @@ TSetupTab::TSetupTab(TabHost& host, QWidget* parent) : QWidget(parent), Host(hos
     LabelOnline->setObjectName("LabelOnline");
     LabelOnline->setFont(TahomaFont(27));
     LabelOnline->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FitOnlineClock();
     auto* clock = new QHBoxLayout(sPanel9);
     clock->setContentsMargins(12, 4, 12, 4);
     clock->addWidget(LabelOnlineMsg);
@@ -104,6 +106,7 @@ void TSetupTab::Reset() {
 }
 
 void TSetupTab::ShowOnline(bool online, uint32_t elapsedMs) {
+    FitOnlineClock();
     if (online) {
         LabelOnline->setText(
             QString::asprintf("%02u:%02u  ", elapsedMs / 60000u, (elapsedMs / 1000u) % 60u));
@@ -112,6 +115,11 @@ void TSetupTab::ShowOnline(bool online, uint32_t elapsedMs) {
         LabelOnline->setText(QStringLiteral("--:--  "));
         LabelOnlineMsg->setText(QStringLiteral("Плата недоступна ..."));
     }
+}
+
+// Any time the clock counts fits; the font may come from a skin, so it is fitted each time.
+void TSetupTab::FitOnlineClock() {
+    HoldLabelSize(LabelOnline, QStringLiteral("000:00  "));
 }
 
 void TSetupTab::Shown() {

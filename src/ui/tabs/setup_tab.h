@@ -42,6 +42,7 @@ signals:
     void GoodBoardRecorded();
 
 private:
+    void FitOnlineClock();
     void WriteRow(TFrameParam* row, const char* requestWord);
     void FrameSNButtonWriteClick();
     void FrameSPButtonWriteClick();
