@@ -17,6 +17,11 @@
 // kernel's stamp and answers it from its arrival, so its own late wake-ups cost only when
 // an answer's last byte leaves late.
 //
+// On an idle machine (Release, 2 cores) the ratio is 1.16 to 1.22. The worker's wait for the
+// answer's synchronised call then takes a median 0.19 ms but a mean 0.5 ms: a call that
+// arrives while the UI thread repaints the list (ten times a second) or the chart (once a
+// second) waits for it, up to 7 to 9 ms at the 99th percentile.
+//
 // Usage: archive_read_bench [records [veltsim]]   (default 1000, the veltsim built here)
 
 #include "link/brn_thread.h"
