@@ -1,5 +1,6 @@
 #include "link/brn_thread.h"
 
+#include "link/board_answer.h"
 #include "link/board_protocol.h"
 #include "link/process_state.h"
 #include "platform/clock.h"
@@ -338,7 +339,7 @@ TBrnThread::Phase TBrnThread::RunBoard() {
     Ready = true;
     RehandshakeRequest = false;
     for (const char* key : StartUpKeys)
-        Tasks.AddExchange(std::string("@") + key + "?", true);
+        Tasks.AddExchange(std::string("@") + key + "?", true, AskerStartUp);
     ClearLine();
     for (;;) {
         if (TerminateRequest)

@@ -88,8 +88,8 @@ public:
     bool IsTerminated() const { return TerminateRequest; }
 
     // Tasks from the window. The window de-duplicates exchanges (QueueCommand).
-    void AddExchange(const std::string& request, bool deduplicate = true) {
-        Tasks.AddExchange(request, deduplicate);
+    void AddExchange(const std::string& request, bool deduplicate = true, AskerSet askers = 0) {
+        Tasks.AddExchange(request, deduplicate, askers);
         Wake.Signal();
     }
     void AddGsmCheck() {

@@ -34,13 +34,18 @@ void TASK_LIST::Clear() {
     Items.clear();
 }
 
-void TASK_LIST::AddExchange(const std::string& request, bool deduplicate) {
+void TASK_LIST::AddExchange(const std::string& request, bool deduplicate, AskerSet askers) {
     std::lock_guard lock(Mutex);
-    if (deduplicate && std::any_of(Items.begin(), Items.end(), [&](const TASK& t) {
+    if (deduplicate) {
+        const auto waiting = std::find_if(Items.begin(), Items.end(), [&](const TASK& t) {
             return t.Kind == TaskExchange && t.Cmd.Request == request;
-        }))
-        return;
-    Items.push_back(TASK{TaskExchange, BRN_COMMAND{request, {}}});
+        });
+        if (waiting != Items.end()) {
+            waiting->Askers |= askers;
+            return;
+        }
+    }
+    Items.push_back(TASK{TaskExchange, BRN_COMMAND{request, {}}, askers});
 }
 
 void TASK_LIST::AddGsmCheck() {

@@ -20,10 +20,14 @@ enum TaskKind : int32_t {
     TaskGsmCheck = 2,
 };
 
+// Who asked for an exchange, one bit per asker: its answer goes back to each of them.
+using AskerSet = uint32_t;
+
 // One queued job of the board worker.
 struct TASK {
     int32_t Kind = TaskNone;
     BRN_COMMAND Cmd;
+    AskerSet Askers = 0;
 };
 
 // The worker's first-in first-out job list, the one structure shared under a lock.
@@ -36,9 +40,10 @@ public:
     bool Contains(const std::string& request) const;
     void Clear();
     bool Empty() const;
-    // Queues an exchange; with `deduplicate` nothing is added while an equal request
-    // still waits. The check and the append happen under one lock.
-    void AddExchange(const std::string& request, bool deduplicate);
+    // Queues an exchange for `askers`; with `deduplicate` an equal request that still
+    // waits takes the askers in and nothing is added. The check and the append happen
+    // under one lock.
+    void AddExchange(const std::string& request, bool deduplicate, AskerSet askers = 0);
     // Queues a GSM modem check; never de-duplicated.
     void AddGsmCheck();
 

@@ -44,7 +44,7 @@ std::string RequestFor(const std::string& answer) {
 
 // The Test tab's rules, on any value: what they show must fit what they judged.
 void CheckRules(std::string_view value) {
-    const VoltageEffects v = JudgeVoltages(value);
+    const VoltageEffects v = JudgeVoltages(ReadAcValue(value));
     if (v.BatteryPassed != (v.BatteryMv >= 3500) ||
         (v.IonistorPassed && (!v.HasIonistor || v.IonistorMv <= 1300 || v.IonistorMv >= 2300)))
         std::abort();
@@ -61,6 +61,7 @@ void Answer(bool ok, const std::string& request, const std::string& answer) {
     task.Kind = TaskExchange;
     task.Cmd.Request = request;
     task.Cmd.Answer = answer;
+    task.Askers = ~AskerSet{0}; // every receiver gets every answer
     Window->SyncAnswer(ok, task);
     const QString status = Status->text();
     if (!ok && status != QStringLiteral("Ошибка: ") + FromBoard(request))

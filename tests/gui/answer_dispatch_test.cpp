@@ -26,8 +26,9 @@ protected:
 
     QString Status() const { return Child<QLabel>(&Window, "StatusPanel1")->text(); }
     bool Shown(QWidget* w) const { return w->isVisibleTo(&Window); }
-    void Feed(const std::string& answer, bool ok = true, const std::string& request = "@X?") {
-        Window.DispatchAnswer(ok, Answer(request, answer));
+    void Feed(const std::string& answer, bool ok = true, const std::string& request = "@X?",
+              AskerSet asker = 0) {
+        Window.DispatchAnswer(ok, Answer(request, answer, asker));
     }
     QStringList Debug() const {
         QStringList lines;
@@ -45,6 +46,7 @@ struct AnswerCase {
     std::string Answer;
     bool TestTab;
     std::function<void(TFormBrnMain&)> Check;
+    AskerSet Asker = 0;
 };
 
 class AnswerTable : public Dispatch, public testing::WithParamInterface<AnswerCase> {};
@@ -54,7 +56,7 @@ TEST_P(AnswerTable, AnswerSetsTheWindow) {
         ShowTab(&Window, "TabSheetTest");
     }
     Child<QLabel>(&Window, "LabelMACount")->setText("7");
-    Feed(GetParam().Answer, GetParam().Ok, "@ST?");
+    Feed(GetParam().Answer, GetParam().Ok, "@ST?", GetParam().Asker);
     GetParam().Check(Window);
 }
 
@@ -101,16 +103,24 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"PortLeadingZero", true, "$SP=0815", false,
                    [](TFormBrnMain& w) { EXPECT_EQ(RowEdit(&w, "FrameSP")->text(), "815"); }},
         AnswerCase{"MonthlyCount", true, "$MA=12", false,
-                   [](TFormBrnMain& w) { Expect(Child<QLabel>(&w, "LabelMACount"), "12"); }},
+                   [](TFormBrnMain& w) { Expect(Child<QLabel>(&w, "LabelMACount"), "12"); },
+                   AskerArchiveMonth},
+        // The same key goes back to whoever asked, whatever tab is open.
+        AnswerCase{"MonthlyCountOnTestTab", true, "$MA=12", true,
+                   [](TFormBrnMain& w) { Expect(Child<QLabel>(&w, "LabelMACount"), "12"); },
+                   AskerArchiveMonth},
         AnswerCase{"ModemAnswerOnTestTab", true, "$MA=OK", true,
-                   [](TFormBrnMain& w) { Expect(Child<QLabel>(&w, "LabelMACount"), "7"); }},
+                   [](TFormBrnMain& w) { Expect(Child<QLabel>(&w, "LabelMACount"), "7"); },
+                   AskerTest},
         AnswerCase{"DailyCount", true, "$DA=30", false,
-                   [](TFormBrnMain& w) { Expect(Child<QLabel>(&w, "LabelDACount"), "30"); }},
+                   [](TFormBrnMain& w) { Expect(Child<QLabel>(&w, "LabelDACount"), "30"); },
+                   AskerArchiveDay},
         AnswerCase{"StatusOffTestTab", true, "$ST=11111111", false,
                    [](TFormBrnMain& w) {
                        Expect(Child<QLabel>(&w, "StatusPanel1"), "Обмен ОК ...");
                        EXPECT_FALSE(ChildPictures(&w, "ImageVolume").IsGreen());
-                   }}),
+                   },
+                   AskerTest}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return info.param.Name; });
 
 TEST_F(Dispatch, RowsShowTheBoardValueAndHideTheirButton) {
@@ -151,7 +161,7 @@ TEST_F(Dispatch, BoardLeavingTestModeResetsTheView) {
         EXPECT_TRUE(Child<QToolButton>(&Window, "ButtonOff")->isHidden()) << line;
     }
     Feed("$VE=GTRX");
-    Feed("$EX=1"); // the board's answer to "Отключиться"
+    Feed("$EX=1", true, "@EX=1", AskerWindow); // the board's answer to "Отключиться"
     EXPECT_EQ(Child<QLabel>(&Window, "LabelVE")->text(), "");
 }
 

@@ -135,7 +135,10 @@ protected:
     TFormBrnMain Window;
     QTemporaryDir Out;
 
-    void Feed(const std::string& answer) { Window.SyncAnswer(true, Answer("@X?", answer)); }
+    void Feed(const std::string& answer) {
+        const AskerSet asker = answer.compare(1, 1, "D") == 0 ? AskerArchiveDay : AskerArchiveMonth;
+        Window.SyncAnswer(true, Answer("@X?", answer, asker));
+    }
 };
 
 TEST_F(ArchiveView, EachAnswerAddsAnItemAndFindsItsRecordByNumber) {

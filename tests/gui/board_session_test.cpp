@@ -210,7 +210,7 @@ TEST_F(BoardSession, ClosingReleasesAnIdleBoard) {
 TEST_F(BoardSession, ClosingDuringASynchronisedCallEndsAndSavesTheSettings) {
     ASSERT_TRUE(Online());
     Child<QLineEdit>(Window.get(), "EditDbSerNum")->setText("10250042");
-    Window->QueueCommand("@VE?");
+    Window->QueueCommand("@VE?", AskerWindow);
     // The UI thread runs no events now, so the worker's answer call has to wait for it.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (Window->Worker()->State != StateExchange && std::chrono::steady_clock::now() < until) {

@@ -16,7 +16,11 @@ namespace velt {
 // of the link and of the progress panel kept for the test to read.
 class FakeTabHost : public TabHost {
 public:
-    void QueueCommand(const std::string& request) override { Requests.push_back(request); }
+    void QueueCommand(const std::string& request, AskerSet) override {
+        Requests.push_back(request);
+    }
+    // A tab tested alone is the one open.
+    bool TabOpen(const QWidget*) const override { return true; }
     bool BoardReady() const override { return true; }
     bool BoardIdle() const override { return true; }
     // No worker: no GSM modem check runs.

@@ -57,8 +57,9 @@ void OnNextModal(std::function<void(QDialog*)> action) {
     timer->start();
 }
 
-TASK Answer(const std::string& request, const std::string& answer) {
+TASK Answer(const std::string& request, const std::string& answer, AskerSet askers) {
     TASK task;
+    task.Askers = askers;
     task.Kind = TaskExchange;
     task.Cmd.Request = request;
     task.Cmd.Answer = answer;

@@ -85,6 +85,6 @@ inline QToolButton* RowWrite(QObject* root, const char* row) {
 }
 
 // An answer as the worker hands it over.
-TASK Answer(const std::string& request, const std::string& answer);
+TASK Answer(const std::string& request, const std::string& answer, AskerSet askers = 0);
 
 } // namespace velt

@@ -160,7 +160,7 @@ class VoltageRule : public testing::TestWithParam<VoltageCase> {};
 
 TEST_P(VoltageRule, Judged) {
     const VoltageCase& c = GetParam();
-    const VoltageEffects e = JudgeVoltages(c.Value);
+    const VoltageEffects e = JudgeVoltages(ReadAcValue(c.Value));
     EXPECT_EQ(VoltageText(e.BatteryMv), c.Battery);
     EXPECT_EQ(e.BatteryPassed, c.BatteryPassed);
     EXPECT_EQ(e.HasIonistor, c.HasIonistor);

@@ -42,7 +42,7 @@ const char* const EightChecks[] = {"ImageGsm", "ImageBtn", "ImageVolume", "Image
 class TestTab : public testing::Test {
 protected:
     void Feed(const std::string& answer) {
-        ASSERT_TRUE(Tab.Answer(answer.substr(1, 3), answer.substr(4))) << answer;
+        Tab.Answer(ReadBoardAnswer(true, Answer("@X?", answer, AskerTest)));
     }
     void Tick(int ticks = 1) {
         for (int i = 0; i < ticks; ++i) {
@@ -254,9 +254,9 @@ TEST_F(TestTab, RedPicturesFetchFromTheMeter) {
 }
 
 TEST_F(TestTab, ResultsCopiedWithCrLf) {
-    Tab.MeterSerialAnswer("00481273");
+    Feed("$SY=00481273");
     Feed("$TP=21.5");
-    Tab.VolumeAnswer("15320");
+    Feed("$CV=15320");
     Feed("$AC=3600,B=4095,S=2000");
     QAction* copy = Child<QAction>(&Tab, "pmCopyText");
     copy->trigger();
@@ -272,7 +272,9 @@ class TestTabInWindow : public testing::Test {
 protected:
     TestTabInWindow() { ShowTab(&Window, "TabSheetTest"); }
 
-    void Feed(const std::string& answer) { Window.DispatchAnswer(true, Answer("@X?", answer)); }
+    void Feed(const std::string& answer) {
+        Window.DispatchAnswer(true, Answer("@X?", answer, AskerTest));
+    }
     QAction* CheckedIonItem() {
         for (QAction* item : Child<QMenu>(&Window, "pmIon")->actions()) {
             if (item->isChecked()) {

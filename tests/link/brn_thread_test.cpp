@@ -1,5 +1,6 @@
 // The worker in virtual time over the fake transport: no test here sleeps.
 #include "fake_transport.h"
+#include "link/board_answer.h"
 #include "link/brn_thread.h"
 #include "link/process_state.h"
 #include "platform/clock.h"
@@ -400,6 +401,36 @@ TEST(TaskListTest, DeduplicationAndOrder) {
     EXPECT_EQ(popped, (std::vector<std::string>{"1@ST?", "1@ST?", "2", "2", "1@AC?"}));
     EXPECT_FALSE(list.Contains("@AC?"));
     EXPECT_TRUE(list.Empty());
+}
+
+// One request asked by two while it waits is sent once and answered to both.
+TEST(TaskListTest, EqualRequestsJoinTheirAskers) {
+    TASK_LIST list;
+    list.AddExchange("@ST?", true, 1u << 3);
+    list.AddExchange("@ST?", true, 1u << 9);
+    list.AddExchange("@AC?", false, 1u << 3);
+    TASK task;
+    ASSERT_TRUE(list.Pop(task));
+    EXPECT_EQ(task.Askers, (1u << 3) | (1u << 9));
+    ASSERT_TRUE(list.Pop(task));
+    EXPECT_EQ(task.Askers, 1u << 3);
+    EXPECT_FALSE(list.Pop(task));
+}
+
+TEST(BoardAnswerTest, SplitAndReadOnce) {
+    TASK task{TaskExchange, {"@AC?", "$AC=3600,B=4095,S=2000"}, 1u << 2};
+    BoardAnswer a = ReadBoardAnswer(true, task);
+    EXPECT_TRUE(a.Is("AC="));
+    EXPECT_EQ(a.Value, "3600,B=4095,S=2000");
+    EXPECT_EQ(a.Voltages.BatteryMv, 3600);
+    EXPECT_EQ(a.Askers, 1u << 2);
+    for (const auto& [ok, line] :
+         {std::pair{false, std::string("$AC=3600")}, std::pair{true, std::string("ERROR")},
+          std::pair{true, std::string()}}) {
+        a = ReadBoardAnswer(ok, TASK{TaskExchange, {"@AC?", line}, 0});
+        EXPECT_FALSE(a.Valid()) << line;
+        EXPECT_EQ(a.Key, "") << line;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // their key, and lines the board sends unasked.
 #include "ui/shell/form_brn_main.h"
 
+#include "link/board_answer.h"
 #include "link/brn_thread.h"
 #include "ui/shell/header_bar.h"
 #include "ui/tabs/archive_tab.h"
@@ -37,54 +38,54 @@ std::string Printable(const std::string& line, bool escapeCrLf) {
 } // namespace
 
 void TFormBrnMain::DispatchAnswer(bool ok, const TASK& task) {
-    const std::string& answer = task.Cmd.Answer;
+    const BoardAnswer answer = ReadBoardAnswer(ok, task);
     if (!ok) {
         StatusPanel[1]->setText(QStringLiteral("Ошибка: ") + FromBoard(task.Cmd.Request));
-        return;
+    } else if (!answer.Valid()) {
+        StatusPanel[1]->setText(QStringLiteral("Ошибка ответ: ") + FromBoard(answer.Line));
+    } else {
+        StatusPanel[1]->setText(QStringLiteral("Обмен ОК ..."));
+        Header->BoardAnswered();
+        // The board's identity, parameters and clock are shown whoever asked for them.
+        LastAnswers->Note(answer);
+        Header->Answer(answer);
+        TabSheetSetup->ParamAnswer(answer.Key, answer.Value);
     }
-    if (answer.empty() || answer[0] != '$') {
-        StatusPanel[1]->setText(QStringLiteral("Ошибка ответ: ") + FromBoard(answer));
-        return;
+    // Failed exchanges too: an asker may be waiting for its answer.
+    for (const auto& [asker, receive] : AnswerReceivers) {
+        if (answer.Askers & asker) {
+            receive(answer);
+        }
     }
-    StatusPanel[1]->setText(QStringLiteral("Обмен ОК ..."));
-    Header->BoardAnswered();
-    LastAnswers->Note(answer);
+}
 
-    const std::string key = answer.substr(1, 3);
-    const std::string value = answer.size() > 4 ? answer.substr(4) : std::string();
-    const bool testTab = PageControl1->currentWidget() == TabSheetTest;
+void TFormBrnMain::AddAnswerReceiver(AskerSet asker,
+                                     std::function<void(const BoardAnswer&)> receive) {
+    AnswerReceivers.emplace_back(asker, std::move(receive));
+}
 
-    if (Header->Answer(key, value)) {
-        // "VE=", "PO=", "TM=", "PD=": the header's.
-    } else if (key == "CV=") {
-        TabSheetSetup->ParamAnswer(key, value);
-        if (testTab) {
-            TabSheetTest->VolumeAnswer(value);
+void TFormBrnMain::BuildAnswerReceivers() {
+    AddAnswerReceiver(AskerWindow, [this](const BoardAnswer& a) {
+        // The board's answer to "@EX=1": it has left test mode.
+        if (a.Is("EX=")) {
+            ResetBoardView();
+            if (LinkThread) {
+                LinkThread->RehandshakeRequest = true;
+            }
         }
-    } else if (TabSheetSetup->ParamAnswer(key, value)) {
-        // "SN=", "CS=", "CW=", "SV=", "SP=": the Setup tab's rows.
-    } else if (key == "SY=") {
-        if (testTab) {
-            TabSheetTest->MeterSerialAnswer(value);
-        }
-    } else if (key == "EX=") {
-        ResetBoardView();
-        if (LinkThread) {
-            LinkThread->RehandshakeRequest = true;
-        }
-    } else if (testTab && TabSheetTest->Answer(key, value)) {
-        // "ST=", "TP=", "AC=", "MC=", "MA=", "MP=": the modem's "MA=" while testing.
-    } else if (key == "CI=") {
-        TabSheetTest->IonModeAnswer(value);
-    } else if (key == "DA=") {
-        ArchiveDA->CountAnswer(value);
-    } else if (key == "MA=") {
-        ArchiveMA->CountAnswer(value);
-    } else if (answer.compare(1, 2, "DR") == 0) {
-        ArchiveDA->RecordAnswer(answer);
-    } else if (answer.compare(1, 2, "MR") == 0) {
-        ArchiveMA->RecordAnswer(answer);
-    }
+    });
+    AddAnswerReceiver(AskerTest, [this](const BoardAnswer& a) { TabSheetTest->Answer(a); });
+    const auto archive = [](TArchiveTab* tab, const char* count, const char* record) {
+        return [tab, count, record](const BoardAnswer& a) {
+            if (a.Is(count)) {
+                tab->CountAnswer(a.Value);
+            } else if (a.Valid() && a.Line.compare(1, 2, record) == 0) {
+                tab->RecordAnswer(a.Line);
+            }
+        };
+    };
+    AddAnswerReceiver(AskerArchiveDay, archive(ArchiveDA, "DA=", "DR"));
+    AddAnswerReceiver(AskerArchiveMonth, archive(ArchiveMA, "MA=", "MR"));
 }
 
 void TFormBrnMain::HandleBoardLine(bool terminated, const std::string& received) {

@@ -74,10 +74,14 @@ bool TFormBrnMain::StopModemCheck() {
     return true;
 }
 
-void TFormBrnMain::QueueCommand(const std::string& request) {
+void TFormBrnMain::QueueCommand(const std::string& request, AskerSet asker) {
     if (LinkThread && LinkThread->Ready && !request.empty()) {
-        LinkThread->AddExchange(request, true);
+        LinkThread->AddExchange(request, true, asker);
     }
+}
+
+bool TFormBrnMain::TabOpen(const QWidget* tab) const {
+    return PageControl1->currentWidget() == tab;
 }
 
 void TFormBrnMain::UpdateOnlineClock() {
@@ -127,7 +131,7 @@ void TFormBrnMain::Timer1Timer() {
 
 // "@EX=1", then the board is forgotten a few ticks later whether it answered or not.
 void TFormBrnMain::ReleaseBoard() {
-    QueueCommand("@EX=1");
+    QueueCommand("@EX=1", AskerWindow);
     OffCountdown = OffCountdownTicks;
 }
 

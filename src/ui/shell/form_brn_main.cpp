@@ -59,9 +59,9 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     panelMain->setObjectName("PanelMain");
     Header = new THeaderBar(panelMain);
     connect(Header, &THeaderBar::SetClockClicked, this,
-            [this] { QueueCommand("@TM=" + std::to_string(BoardTimeNow())); });
+            [this] { QueueCommand("@TM=" + std::to_string(BoardTimeNow()), AskerWindow); });
     connect(Header, &THeaderBar::SetProducedClicked, this,
-            [this] { QueueCommand("@PD=" + std::to_string(BoardTimeNow())); });
+            [this] { QueueCommand("@PD=" + std::to_string(BoardTimeNow()), AskerWindow); });
     connect(Header, &THeaderBar::ReleaseClicked, this, &TFormBrnMain::ReleaseBoard);
     PageControl1 = new QTabWidget(panelMain);
     PageControl1->setObjectName("PageControl1");
@@ -118,15 +118,19 @@ void TFormBrnMain::BuildTabs() {
     PageControl1->addTab(TabSheetInd, QStringLiteral(" Индикатор "));
     TabSheetGsm = new TGsmTab(*this);
     PageControl1->addTab(TabSheetGsm, QStringLiteral(" GSM "));
-    const TArchiveTab::BoardLink board{[this](const std::string& r) { QueueCommand(r); },
-                                       [this] { return BoardReady(); }};
-    ArchiveDA = new TArchiveTab(ArchiveKind::Daily, board);
+    const auto board = [this](AskerSet asker) {
+        return TArchiveTab::BoardLink{
+            [this, asker](const std::string& r) { QueueCommand(r, asker); },
+            [this] { return BoardReady(); }};
+    };
+    ArchiveDA = new TArchiveTab(ArchiveKind::Daily, board(AskerArchiveDay));
     PageControl1->addTab(ArchiveDA, QStringLiteral(" Суточный архив "));
-    ArchiveMA = new TArchiveTab(ArchiveKind::Monthly, board);
+    ArchiveMA = new TArchiveTab(ArchiveKind::Monthly, board(AskerArchiveMonth));
     PageControl1->addTab(ArchiveMA, QStringLiteral(" Месячный архив "));
     TabSheetDataBase = new TDatabaseTab(*this);
     PageControl1->addTab(TabSheetDataBase, QStringLiteral(" База данных "));
     BuildJournal();
+    BuildAnswerReceivers();
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFormBrnMain::OnTabChanged);
 }
@@ -212,7 +216,7 @@ void TFormBrnMain::showEvent(QShowEvent* event) {
 void TFormBrnMain::closeEvent(QCloseEvent* event) {
     if (!Closed && !ExitRequested && LinkThread && LinkThread->State == StateReady) {
         ExitRequested = true;
-        QueueCommand("@EX=1");
+        QueueCommand("@EX=1", AskerWindow);
         event->ignore();
         QTimer::singleShot(50, this, &QWidget::close);
         return;

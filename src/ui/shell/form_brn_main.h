@@ -10,8 +10,11 @@
 
 #include <QMainWindow>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -21,6 +24,7 @@ class QTimer;
 
 namespace velt {
 
+struct BoardAnswer;
 class ServerRequestRunner;
 class TArchiveTab;
 class TBoardAnswers;
@@ -64,7 +68,8 @@ public:
 
     // ---- what the tabs are given (TabHost)
     // Bytes as they go on the wire (Windows-1251).
-    void QueueCommand(const std::string& request) override;
+    void QueueCommand(const std::string& request, AskerSet asker) override;
+    bool TabOpen(const QWidget* tab) const override;
     bool BoardReady() const override;
     bool BoardIdle() const override;
     void StartModemCheck() override;
@@ -94,6 +99,9 @@ protected:
 
 private:
     void BuildTabs();
+    // answer_dispatch.cpp: who receives the answers to whose requests.
+    void BuildAnswerReceivers();
+    void AddAnswerReceiver(AskerSet asker, std::function<void(const BoardAnswer&)> receive);
     void BuildMenus();     // main_layout.cpp
     void BuildStatusBar(); // main_layout.cpp
     void BuildJournal();   // journal_wiring.cpp
@@ -111,6 +119,7 @@ private:
     void OnTabChanged(int index);
 
     std::unique_ptr<TBrnThread> LinkThread;
+    std::vector<std::pair<AskerSet, std::function<void(const BoardAnswer&)>>> AnswerReceivers;
     // Carries the worker's synchronised calls to the UI thread.
     UiJobQueue* LinkJobs = nullptr;
     // Production-server requests, one at a time off the UI thread.

@@ -3,7 +3,6 @@
 #include "link/board_protocol.h"
 #include "storage/int_of_text.h"
 #include "ui/common/pictures.h"
-#include "ui/tabs/board_answers.h"
 #include "ui/tabs/board_text.h"
 
 #include <QGridLayout>
@@ -99,27 +98,24 @@ void THeaderBar::ShowLed(int32_t ledState) {
     }
 }
 
-bool THeaderBar::Answer(const std::string& key, const std::string& value) {
-    if (key == "VE=") {
-        LabelVE->setText(FromBoard(value));
-    } else if (key == "PO=") {
-        LabelPO->setText(FromBoard(value));
-    } else if (key == "TM=") {
-        ShowClock(value);
-    } else if (key == "PD=") {
-        ShowProduced(value);
-    } else {
-        return false;
+void THeaderBar::Answer(const BoardAnswer& answer) {
+    if (answer.Key == "VE=") {
+        LabelVE->setText(FromBoard(answer.Value));
+    } else if (answer.Key == "PO=") {
+        LabelPO->setText(FromBoard(answer.Value));
+    } else if (answer.Key == "TM=") {
+        ShowClock(answer);
+    } else if (answer.Key == "PD=") {
+        ShowProduced(answer.Value);
     }
-    return true;
 }
 
-void THeaderBar::ShowClock(const std::string& value) {
+void THeaderBar::ShowClock(const BoardAnswer& answer) {
     ButtonTime->show();
-    const LocalDateTime t = BoardTimeToDate(static_cast<uint32_t>(IntOfText(value)));
+    const LocalDateTime t = BoardTimeToDate(answer.BoardTime);
     LabelTM->setText(QString::asprintf("%02d.%02d.%04d  %02d:%02d:%02d", t.Day, t.Month, t.Year,
                                        t.Hour, t.Minute, t.Second));
-    LabelTM->setToolTip(ClockOffsetHint(BoardClockOffset(value)));
+    LabelTM->setToolTip(ClockOffsetHint(answer.ClockOffset));
 }
 
 void THeaderBar::ShowProduced(const std::string& value) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/board_answer.h"
+
 #include <QFrame>
 #include <cstdint>
 #include <string>
@@ -19,9 +21,8 @@ public:
 
     // 0 gray (no link), 1 green (board ready), 2 red.
     void ShowLed(int32_t ledState);
-    // The "VE=", "PO=", "TM=" and "PD=" answers, value as board bytes; false for any
-    // other key.
-    bool Answer(const std::string& key, const std::string& value);
+    // The "VE=", "PO=", "TM=" and "PD=" answers, whoever asked; others are left alone.
+    void Answer(const BoardAnswer& answer);
     // A board answered: it can be released.
     void BoardAnswered();
     // The board went away.
@@ -33,7 +34,7 @@ signals:
     void ReleaseClicked();
 
 private:
-    void ShowClock(const std::string& value);
+    void ShowClock(const BoardAnswer& answer);
     void ShowProduced(const std::string& value);
 
     QLabel* ImageLed = nullptr;

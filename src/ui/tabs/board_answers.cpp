@@ -17,10 +17,6 @@ constexpr int ReadBackTimeoutMs = 3000;
 
 } // namespace
 
-int32_t BoardClockOffset(const std::string& boardTime) {
-    return static_cast<int32_t>(static_cast<uint32_t>(IntOfText(boardTime)) - BoardTimeNow());
-}
-
 TBoardAnswers::TBoardAnswers(TabHost& host, QObject* parent)
     : QObject(parent), Host(host), Timeout(new QTimer(this)) {
     Timeout->setSingleShot(true);
@@ -28,18 +24,18 @@ TBoardAnswers::TBoardAnswers(TabHost& host, QObject* parent)
     connect(Timeout, &QTimer::timeout, this, [this] { Finish(false); });
 }
 
-void TBoardAnswers::Note(const std::string& answer) {
-    if (answer.size() < 4 || answer[0] != '$' || answer[3] != '=') {
+void TBoardAnswers::Note(const BoardAnswer& answer) {
+    if (!answer.Valid() || answer.Key.size() != 3 || answer.Key[2] != '=') {
         return;
     }
-    const std::string key = answer.substr(1, 2);
-    const std::string value = answer.substr(4);
+    const std::string key = answer.Key.substr(0, 2);
+    const std::string& value = answer.Value;
     if (std::find(StartUpKeys.begin(), StartUpKeys.end(), key) == StartUpKeys.end()) {
         return;
     }
     Last[key] = value;
     if (key == "TM") {
-        ClockOffset = BoardClockOffset(value);
+        ClockOffset = answer.ClockOffset;
     } else if (key == "SN" && !TrimControls(FromBoard(value)).isEmpty()) {
         emit SerialAnswered(TrimControls(FromBoard(value)));
     }
@@ -69,7 +65,7 @@ bool TBoardAnswers::Read(std::function<void(const BoardConfig&)> done) {
     Awaited.clear();
     for (const char* key : StartUpKeys) {
         Awaited.insert(key);
-        Host.QueueCommand(std::string("@") + key + "?");
+        Host.QueueCommand(std::string("@") + key + "?", AskerBoardAnswers);
     }
     Timeout->start();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/journal_entries.h"
+#include "link/board_answer.h"
 
 #include <QObject>
 #include <QString>
@@ -17,9 +18,6 @@ namespace velt {
 
 class TabHost;
 
-// The board's clock offset from the PC in seconds, from its "TM=" answer.
-int32_t BoardClockOffset(const std::string& boardTime);
-
 // The board's identity, parameters and clock as its answers to the start-up queries last
 // gave them, and read again on demand: the configuration a verdict is journaled with.
 class TBoardAnswers : public QObject {
@@ -28,7 +26,7 @@ public:
     TBoardAnswers(TabHost& host, QObject* parent);
 
     // An answer of the board ("$VE=..."), whichever request it came for.
-    void Note(const std::string& answer);
+    void Note(const BoardAnswer& answer);
     // The board left the bench.
     void Clear();
     // Asks the board the start-up queries again; `done` gets its configuration once it

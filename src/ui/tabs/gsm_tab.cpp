@@ -87,7 +87,7 @@ void TGsmTab::SetMeasuring(bool measuring) {
 void TGsmTab::Shown() {
     ListBoxGsm->clear();
     SetMeasuring(false);
-    Host.QueueCommand(IdRequest(GsmTabSymbols));
+    Host.QueueCommand(IdRequest(GsmTabSymbols), AskerGsm);
 }
 
 void TGsmTab::ButtonGsmStartClick() {

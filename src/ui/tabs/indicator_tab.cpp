@@ -83,7 +83,7 @@ void TIndicatorTab::Reset() {
 }
 
 void TIndicatorTab::Send(const IndicatorPattern& pattern) {
-    Host.QueueCommand(IdRequest(SymbolsOf(pattern)));
+    Host.QueueCommand(IdRequest(SymbolsOf(pattern)), AskerIndicator);
 }
 
 // A fixed pattern: shown, sent, and any running pattern stopped.

@@ -124,7 +124,7 @@ void TSetupTab::FitOnlineClock() {
 
 void TSetupTab::Shown() {
     if (Host.BoardIdle()) {
-        Host.QueueCommand(IdRequest(SetupTabSymbols));
+        Host.QueueCommand(IdRequest(SetupTabSymbols), AskerSetup);
     }
 }
 
@@ -153,15 +153,15 @@ void TSetupTab::WriteRow(TFrameParam* row, const char* requestWord) {
     if (!Host.CheckAccess()) {
         return;
     }
-    Host.QueueCommand(requestWord + ToBoard(TrimControls(row->GetText())));
+    Host.QueueCommand(requestWord + ToBoard(TrimControls(row->GetText())), AskerSetup);
 }
 
 void TSetupTab::FrameSNButtonWriteClick() {
     if (!Host.CheckAccess()) {
         return;
     }
-    Host.QueueCommand("@SN=" + ToBoard(TrimControls(FrameSN->GetText())));
-    Host.QueueCommand("@PD=" + std::to_string(BoardTimeNow()));
+    Host.QueueCommand("@SN=" + ToBoard(TrimControls(FrameSN->GetText())), AskerSetup);
+    Host.QueueCommand("@PD=" + std::to_string(BoardTimeNow()), AskerSetup);
     // The new board can be recorded at once.
     VerdictPanel->SelectVerdict(0);
 }
@@ -170,7 +170,7 @@ void TSetupTab::FrameSPButtonWriteClick() {
     if (!Host.CheckAccess()) {
         return;
     }
-    Host.QueueCommand("@SP=" + std::to_string(IntOfText(ToBoard(FrameSP->GetText()))));
+    Host.QueueCommand("@SP=" + std::to_string(IntOfText(ToBoard(FrameSP->GetText()))), AskerSetup);
 }
 
 } // namespace velt

@@ -5,9 +5,12 @@
 // board link and the shell's services only through TabHost and tells the shell things by
 // its signals.
 
+#include "link/task_list.h"
+
 #include <string>
 
 class QString;
+class QWidget;
 
 namespace velt {
 
@@ -15,12 +18,27 @@ class ServerRequestRunner;
 class TBoardAnswers;
 class TJournalHub;
 
+// Who asks the board, one bit of an AskerSet each: an answer goes back to the askers of
+// its request, whatever tab is open.
+enum BoardAsker : AskerSet {
+    AskerWindow = 1u << 1, // the header's buttons and the release
+    AskerSetup = 1u << 2,
+    AskerTest = 1u << 3,
+    AskerIndicator = 1u << 4,
+    AskerGsm = 1u << 5,
+    AskerArchiveDay = 1u << 6,
+    AskerArchiveMonth = 1u << 7,
+    AskerBoardAnswers = 1u << 8,
+};
+
 // What the shell gives its tabs.
 class TabHost {
 public:
     // Queues a request for the board, bytes as they go on the wire (Windows-1251), while
-    // the board is ready; dropped otherwise.
-    virtual void QueueCommand(const std::string& request) = 0;
+    // the board is ready; dropped otherwise. Its answer goes back to `asker`.
+    virtual void QueueCommand(const std::string& request, AskerSet asker) = 0;
+    // The tab is the one open in the window.
+    virtual bool TabOpen(const QWidget* tab) const = 0;
     virtual bool BoardReady() const = 0;
     // Ready, with no request or check running.
     virtual bool BoardIdle() const = 0;

@@ -72,8 +72,7 @@ StatusEffects ApplyStatus(StatusFields& f, std::string_view value) {
     return e;
 }
 
-VoltageEffects JudgeVoltages(std::string_view value) {
-    const AcReading r = ReadAcValue(value);
+VoltageEffects JudgeVoltages(const AcReading& r) {
     VoltageEffects e;
     e.BatteryMv = r.BatteryMv;
     e.BatteryPassed = r.BatteryMv >= BatteryMinMv;

@@ -4,6 +4,8 @@
 // checks, one step of the meter-link test, and the texts the tab shows. The tab applies
 // the outcomes to its pictures and labels (test_tab.cpp).
 
+#include "link/board_protocol.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,7 +68,7 @@ struct VoltageEffects {
     int32_t IonistorMv = 0;
     bool IonistorPassed = false; // above 1300 and below 2300 mV
 };
-VoltageEffects JudgeVoltages(std::string_view value);
+VoltageEffects JudgeVoltages(const AcReading& reading);
 
 // "U: %2.2f В" of millivolts shown in volts, UTF-8, the same in every locale.
 std::string VoltageText(int32_t millivolts);

@@ -141,9 +141,9 @@ void TTestTab::BuildPictures() {
     ShapeBtn = Shape(this, "ShapeBtn", 257, 393);
     ShapeSim = Shape(this, "ShapeSim", 25, 205);
 
-    new ClickFilter(ImageSerNum.Red, [this] { Host.QueueCommand("@UF=4"); });
-    new ClickFilter(ImageTmp.Red, [this] { Host.QueueCommand("@UF=2"); });
-    new ClickFilter(ImageVolume.Red, [this] { Host.QueueCommand("@UF=1"); });
+    new ClickFilter(ImageSerNum.Red, [this] { Host.QueueCommand("@UF=4", AskerTest); });
+    new ClickFilter(ImageTmp.Red, [this] { Host.QueueCommand("@UF=2", AskerTest); });
+    new ClickFilter(ImageVolume.Red, [this] { Host.QueueCommand("@UF=1", AskerTest); });
     new ClickFilter(ImageLink.Red, [this] { ImageLinkRedClick(); });
     new ClickFilter(ImageLink.Green, [this] { ImageLinkRedClick(); });
 }
@@ -258,8 +258,8 @@ void TTestTab::ShowStatus(const std::string& value) {
     }
 }
 
-void TTestTab::ShowVoltages(const std::string& value) {
-    const VoltageEffects e = JudgeVoltages(value);
+void TTestTab::ShowVoltages(const AcReading& reading) {
+    const VoltageEffects e = JudgeVoltages(reading);
     LabelBattery->setText(QString::fromStdString(VoltageText(e.BatteryMv)));
     if (e.BatteryPassed) {
         ImageBat.ShowGreen();
@@ -301,17 +301,26 @@ void TTestTab::ModemAnswer(const std::string& value) {
         ImageGsm.ShowRed();
         Checks.PendingChecks |= CheckMask(CheckGsm);
     }
-    Host.QueueCommand("@MP=0");
+    Host.QueueCommand("@MP=0", AskerTest);
     GsmStage = ModemCheckStage::PowerOff;
 }
 
-bool TTestTab::Answer(const std::string& key, const std::string& value) {
+void TTestTab::Answer(const BoardAnswer& answer) {
+    const std::string& key = answer.Key;
+    const std::string& value = answer.Value;
+    if (key == "CI=") {
+        IonModeAnswer(value);
+        return;
+    }
+    if (!Host.TabOpen(this)) {
+        return;
+    }
     if (key == "ST=") {
         ShowStatus(value);
     } else if (key == "TP=") {
         LabelTemperature->setText(QStringLiteral("T: ") + FromBoard(value) + QStringLiteral(" °C"));
     } else if (key == "AC=") {
-        ShowVoltages(value);
+        ShowVoltages(answer.Voltages);
     } else if (key == "MC=") {
         ModemCommandAnswer(value);
     } else if (key == "MA=") {
@@ -320,10 +329,11 @@ bool TTestTab::Answer(const std::string& key, const std::string& value) {
         if (!value.empty() && value[0] == '0') {
             GsmStage = ModemCheckStage::Idle;
         }
-    } else {
-        return false;
+    } else if (key == "SY=") {
+        MeterSerialAnswer(value);
+    } else if (key == "CV=") {
+        VolumeAnswer(value);
     }
-    return true;
 }
 
 void TTestTab::VolumeAnswer(const std::string& value) {
@@ -372,7 +382,7 @@ void TTestTab::Reset() {
 // ---- the operator's actions
 
 void TTestTab::Shown() {
-    Host.QueueCommand(IdRequest(TestTabSymbols));
+    Host.QueueCommand(IdRequest(TestTabSymbols), AskerTest);
     LinkTestState = LinkTestStage::Settle;
     LinkTestTick = TickCount();
 }
@@ -380,7 +390,7 @@ void TTestTab::Shown() {
 void TTestTab::ButtonGsmClick() {
     Checks.GsmAutoStarted = true;
     LabelGsm->clear();
-    Host.QueueCommand("@MP=1");
+    Host.QueueCommand("@MP=1", AskerTest);
     Host.ShowProgress(QStringLiteral("Включение GSM модема ..."), GsmProgressMaximum);
     GsmStage = ModemCheckStage::PowerUp;
     GsmTicks = 0;
@@ -404,7 +414,7 @@ void TTestTab::pmIon0Click(QAction* item) {
     if (confirmed) {
         confirmed->setChecked(true);
     }
-    Host.QueueCommand("@CI=" + std::to_string(item->data().toInt()));
+    Host.QueueCommand("@CI=" + std::to_string(item->data().toInt()), AskerTest);
 }
 
 void TTestTab::pmCopyTextClick() {
@@ -426,7 +436,7 @@ void TTestTab::GsmPowerUpStep() {
     if (GsmTicks >= GsmPowerUpTicks) {
         Host.ShowProgress(QString(), 0);
         Host.SetProgressText(QStringLiteral("Посылка AT команды модему ..."));
-        Host.QueueCommand("@MC=ATE0I\r");
+        Host.QueueCommand("@MC=ATE0I\r", AskerTest);
         GsmStage = ModemCheckStage::CommandSent;
     }
 }
@@ -434,7 +444,7 @@ void TTestTab::GsmPowerUpStep() {
 // Stage 3: the modem's answer is asked for on the third tick.
 void TTestTab::GsmWaitStep() {
     if (GsmTicks >= GsmAnswerWaitTicks) {
-        Host.QueueCommand("@MA?");
+        Host.QueueCommand("@MA?", AskerTest);
         GsmStage = ModemCheckStage::AnswerAsked;
         Host.SetProgressText(QStringLiteral("Ожидание ответа модема ..."));
     }
@@ -442,14 +452,14 @@ void TTestTab::GsmWaitStep() {
 }
 
 void TTestTab::TimerTick() {
-    Host.QueueCommand("@ST?");
+    Host.QueueCommand("@ST?", AskerTest);
     if (GsmStage == ModemCheckStage::Idle) {
-        Host.QueueCommand("@AC?");
+        Host.QueueCommand("@AC?", AskerTest);
     }
     if (Host.ProgressBreakRequested()) {
         Host.ShowProgress(QString(), 0);
         GsmStage = ModemCheckStage::Idle;
-        Host.QueueCommand("@MP=0");
+        Host.QueueCommand("@MP=0", AskerTest);
     }
     if (GsmStage == ModemCheckStage::PowerUp) {
         GsmPowerUpStep();
@@ -469,7 +479,7 @@ void TTestTab::TimerTick() {
         LabelVelt->clear();
     }
     if (!a.Request.empty()) {
-        Host.QueueCommand(a.Request);
+        Host.QueueCommand(a.Request, AskerTest);
     }
     if (a.LinkGreen) {
         ImageLink.ShowGreen();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/board_answer.h"
 #include "ui/tabs/check_pictures.h"
 #include "ui/tabs/test_checks.h"
 
@@ -25,14 +26,10 @@ class TTestTab : public QWidget {
 public:
     explicit TTestTab(TabHost& host, QWidget* parent = nullptr);
 
-    // Answers while the tab is open: "ST=", "TP=", "AC=", "MC=", "MA=", "MP="; false for
-    // any other key. Values are board bytes.
-    bool Answer(const std::string& key, const std::string& value);
-    // The meter's volume ("CV=") and serial number ("SY=") while the tab is open.
-    void VolumeAnswer(const std::string& value);
-    void MeterSerialAnswer(const std::string& value);
-    // On any tab: the mode the board's ionistor pin is in ("CI=").
-    void IonModeAnswer(const std::string& value);
+    // The answers to the tab's requests. The mode the board's ionistor pin is in ("CI=")
+    // is taken on any tab; the rest ("ST=", "TP=", "AC=", "MC=", "MA=", "MP=", the meter's
+    // "SY=" and "CV=") only while the tab is open.
+    void Answer(const BoardAnswer& answer);
 
     // One tick of the 500 ms timer while the tab is open and the board ready.
     void TimerTick();
@@ -52,7 +49,10 @@ private:
     void BuildLabels();
     void BuildMenus();
     void ShowStatus(const std::string& value);
-    void ShowVoltages(const std::string& value);
+    void ShowVoltages(const AcReading& reading);
+    void VolumeAnswer(const std::string& value);
+    void MeterSerialAnswer(const std::string& value);
+    void IonModeAnswer(const std::string& value);
     void ModemCommandAnswer(const std::string& value);
     void ModemAnswer(const std::string& value);
     void GsmPowerUpStep();
