@@ -162,14 +162,14 @@ int main(int argc, char** argv) {
         window.show();
         auto* tab = window.findChild<TArchiveTab*>("TabSheetDA");
         auto* count = tab->findChild<QLabel*>("LabelDACount");
-        if (!RunUntil([&] { return window.Worker() && window.Worker()->Ready; }, 10000))
+        if (!RunUntil([&] { return window.Worker() && window.Worker()->Ready(); }, 10000))
             Fail("the board did not come online");
         window.findChild<QTabWidget*>("PageControl1")->setCurrentWidget(tab);
         if (!RunUntil([&] { return count->text() == QString::number(records); }, 10000))
             Fail("the board did not report the count");
         // The start-up queries and the count are over once their answers are in.
         RunUntil([] { return false; }, 300);
-        failures = window.Worker()->FailureCount;
+        failures = window.Worker()->FailureCount();
 
         const int connection = BoardConnection(boardPort);
         const WireBytes before = Carried(connection);

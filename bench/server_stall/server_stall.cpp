@@ -137,7 +137,7 @@ int main(int argc, char* argv[]) {
     QTimer start;
     start.setInterval(50);
     QObject::connect(&start, &QTimer::timeout, [&] {
-        if (!window.Worker() || !window.Worker()->Ready || serial->text().isEmpty()) {
+        if (!window.Worker() || !window.Worker()->Ready() || serial->text().isEmpty()) {
             return;
         }
         start.stop();

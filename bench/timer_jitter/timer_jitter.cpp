@@ -80,7 +80,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(timer1, &QTimer::timeout, &window, [&] {
         const qint64 start = clock.nsecsElapsed();
         // Keep the Test tab open: the worker's resets (after 51 failures) show Setup.
-        const bool ready = window.Worker() && window.Worker()->Ready;
+        const bool ready = window.Worker() && window.Worker()->Ready();
         if (ready && tabs->currentWidget() != testTab) {
             tabs->setCurrentWidget(testTab);
         }
@@ -94,7 +94,7 @@ int main(int argc, char* argv[]) {
         }
         polledTicks += ready ? 1 : 0;
         if (window.Worker()) {
-            maxFailures = std::max<int>(maxFailures, window.Worker()->FailureCount);
+            maxFailures = std::max<int>(maxFailures, window.Worker()->FailureCount());
         }
         maxHandler = std::max(maxHandler, handler);
         if (previous >= 0) {

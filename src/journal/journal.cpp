@@ -108,6 +108,11 @@ bool Journal::Open(const std::string& fileName) {
     return true;
 }
 
+std::string Journal::LastError() const {
+    std::lock_guard lock(Mutex);
+    return Error;
+}
+
 bool Journal::Execute(const char* sql, const std::function<void(SqliteStatement&)>& bind) {
     SqliteStatement statement(Db, sql);
     if (statement.Ok()) {

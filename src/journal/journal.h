@@ -30,7 +30,8 @@ public:
 
     // Opens or creates the file and brings its schema up to date; false with LastError.
     bool Open(const std::string& fileName);
-    const std::string& LastError() const { return Error; }
+    // A copy taken under the lock: the sender's thread writes it too.
+    std::string LastError() const;
 
     // Stores a new verdict as queued; its id, or 0 on failure. The state fields of `entry`
     // are ignored.
@@ -78,7 +79,7 @@ private:
     std::vector<LabelEntry> SelectLabels(const std::string& where,
                                          const std::vector<std::string>& args);
 
-    std::mutex Mutex;
+    mutable std::mutex Mutex;
     sqlite3* Db = nullptr;
     std::string Error;
 };

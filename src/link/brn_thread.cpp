@@ -183,12 +183,12 @@ void TBrnThread::Execute() {
 }
 
 TBrnThread::Phase TBrnThread::OpenLink() {
-    FailureCount = 0;
-    Ready = false;
+    Failures = 0;
+    IsReady = false;
     SetLedState(LedOpening);
     Synchronise([](LinkWindow& w) { w.SyncReset(); });
     Link->Close();
-    State = StateOpening;
+    CurrentState = StateOpening;
     SyncStatusText("Открытие порта...");
     AddDebugLine(Text("Открытие порта..."));
     // Never gives up: an adapter plugged in later or a network that comes back connects
@@ -268,12 +268,12 @@ bool TBrnThread::ReadWaitingBytes(const std::function<bool(uint8_t)>& take) {
 }
 
 TBrnThread::Phase TBrnThread::WaitForBoard() {
-    FailureCount = 0;
+    Failures = 0;
     ClearLine();
-    RehandshakeRequest = false;
-    Ready = false;
+    Rehandshake = false;
+    IsReady = false;
     SetLedState(LedWaiting);
-    State = StateWaitingBoard;
+    CurrentState = StateWaitingBoard;
     AddDebugLine(Text("Ожидание подключения платы ..."));
     while (!TerminateRequest) {
         bool boardReady = false;
@@ -326,7 +326,7 @@ bool TBrnThread::Handshake(const std::string& announcement) {
     if (answered)
         AddDebugLine(">" + answer);
     if (answered && answer == "$TEST") {
-        State = StateReady;
+        CurrentState = StateReady;
         return true;
     }
     LineBuffer = answer.substr(0, LineCapacity);
@@ -336,19 +336,22 @@ bool TBrnThread::Handshake(const std::string& announcement) {
 TBrnThread::Phase TBrnThread::RunBoard() {
     SetLedState(LedReady);
     Synchronise([](LinkWindow& w) { w.SyncReset(); });
-    Ready = true;
-    RehandshakeRequest = false;
+    IsReady = true;
+    Rehandshake = false;
     for (const char* key : StartUpKeys)
         Tasks.AddExchange(std::string("@") + key + "?", true, AskerStartUp);
     ClearLine();
     for (;;) {
         if (TerminateRequest)
             return Phase::Stop;
-        if (RehandshakeRequest) {
-            RehandshakeRequest = false;
+        if (Rehandshake) {
+            // Before the request is cleared, so that the window never sees it done with
+            // the failures that asked for it.
+            Failures = 0;
+            Rehandshake = false;
             return Phase::WaitBoard;
         }
-        State = StateReady;
+        CurrentState = StateReady;
         RunTasks();
         const bool open = TerminateRequest || ReadWaitingBytes([&](uint8_t byte) {
                               if (byte == static_cast<uint8_t>(Esc)) {
@@ -362,7 +365,7 @@ TBrnThread::Phase TBrnThread::RunBoard() {
                           });
         if (!open || Link->LinkLost)
             return Phase::Open;
-        if (!TerminateRequest && !RehandshakeRequest && Tasks.Empty())
+        if (!TerminateRequest && !Rehandshake && Tasks.Empty())
             Link->Wait(true, -1);
     }
 }
@@ -372,14 +375,15 @@ void TBrnThread::RunTasks() {
     while (Tasks.Pop(task) && !TerminateRequest) {
         CurrentTask = std::move(task);
         if (CurrentTask.Kind == TaskExchange) {
-            State = StateExchange;
+            CurrentState = StateExchange;
             ExchangeTask();
         } else if (CurrentTask.Kind == TaskGsmCheck) {
-            State = StateGsmCheck;
+            CurrentState = StateGsmCheck;
             GsmModemCheck check(*this);
             check.RunGsmCheck();
+            GsmAbort = false; // an abort that came as the check ended is spent with it
         }
-        State = StateReady;
+        CurrentState = StateReady;
         ClearLine();
     }
 }
@@ -390,15 +394,15 @@ void TBrnThread::ExchangeTask() {
     if (Link->Exchange(CurrentTask.Cmd.Request, CurrentTask.Cmd.Answer, true)) {
         TaskOk = true;
         AddDebugLine(">" + CurrentTask.Cmd.Answer);
-        FailureCount = 0;
+        Failures = 0;
     } else {
-        ++FailureCount;
+        ++Failures;
     }
     Synchronise([ok = TaskOk, task = CurrentTask](LinkWindow& w) { w.SyncAnswer(ok, task); });
 }
 
 bool TBrnThread::WaitMs(uint32_t ms) {
-    return Pause(ms, [this] { return static_cast<bool>(GsmAbortRequest); });
+    return Pause(ms, [this] { return static_cast<bool>(GsmAbort); });
 }
 
 bool TBrnThread::BoardExchange(const std::string& request, std::string& answer) {
@@ -414,7 +418,7 @@ bool TBrnThread::BoardExchange(const std::string& request, std::string& answer) 
 TBrnThread::Phase TBrnThread::StopLink() {
     Link->SetControlLines(false);
     Link->Close();
-    State = StateStopped;
+    CurrentState = StateStopped;
     return Phase::End;
 }
 

@@ -55,8 +55,8 @@ private:
 // link breaks. It blocks in poll(2) on the link and a wake-up that every request from
 // the window signals.
 //
-// The window talks to it only through AddExchange/AddGsmCheck and the atomic fields
-// below; it talks to the window only through LinkWindow (see the contract there).
+// The window talks to it only through AddExchange/AddGsmCheck and the requests and
+// readings below; it talks to the window only through LinkWindow (see the contract there).
 class TBrnThread : private GsmCheckHost {
 public:
     // Created suspended. With a non-blank `tcpAddress` the link is TCP to that address
@@ -97,19 +97,21 @@ public:
         Wake.Signal();
     }
 
-private:
-    WakeUp Wake; // before the flags that signal it
-
-public:
-    std::atomic<int32_t> State{0};
-    std::atomic<bool> Ready{false};
-    std::atomic<int32_t> FailureCount{0};
-    WakingFlag RehandshakeRequest{Wake};
-    WakingFlag GsmAbortRequest{Wake};
+    // The worker's state as the window reads it; only the worker writes it.
+    int32_t State() const { return CurrentState; }
+    bool Ready() const { return IsReady; }
+    // Exchanges that failed in a row; cleared by an answer and by a new handshake.
+    int32_t FailureCount() const { return Failures; }
+    // The board is dropped and its next announcement awaited. Pending until the worker
+    // has done so.
+    void RequestRehandshake() { Rehandshake = true; }
+    bool RehandshakeRequested() const { return Rehandshake; }
+    // Stops a GSM modem check that runs; pending until the check has seen it.
+    void RequestGsmAbort() { GsmAbort = true; }
+    bool GsmAbortRequested() const { return GsmAbort; }
     // Cleared by the window while its debug list is hidden: the lines would be dropped
     // there anyway, and each costs the worker a round trip to the UI thread.
-    std::atomic<bool> DebugLinesWanted{true};
-    TASK_LIST Tasks;
+    void SetDebugLinesWanted(bool wanted) { DebugLinesWanted = wanted; }
 
     static constexpr uint8_t LineCapacity = 255;
     static constexpr uint32_t IdleLineFlushMs = 30;
@@ -150,10 +152,19 @@ private:
     bool BoardExchange(const std::string& request, std::string& answer) override;
     bool WaitMs(uint32_t ms) override;
     bool Terminated() override { return TerminateRequest; }
-    bool AbortRequested() override { return GsmAbortRequest; }
-    void ClearAbortRequest() override { GsmAbortRequest = false; }
+    bool AbortRequested() override { return GsmAbort; }
+    void ClearAbortRequest() override { GsmAbort = false; }
     void GsmProgress(const std::string& text) override;
     void GsmResult(bool taskOk, int32_t level) override;
+
+    WakeUp Wake; // before the flags that signal it
+    std::atomic<int32_t> CurrentState{0};
+    std::atomic<bool> IsReady{false};
+    std::atomic<int32_t> Failures{0};
+    WakingFlag Rehandshake{Wake};
+    WakingFlag GsmAbort{Wake};
+    std::atomic<bool> DebugLinesWanted{true};
+    TASK_LIST Tasks;
 
     LinkWindow& Window;
     UiPost Post;

@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool asked = false;
     wire.SetScript(
         [&](const std::string&) {
-            if (worker.Ready && !asked) {
+            if (worker.Ready() && !asked) {
                 asked = true;
                 if (choice & 1)
                     worker.AddGsmCheck();
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         },
         false);
     worker.Start();
-    Expect([&] { return worker.State >= StateWaitingBoard && wire.Blocked(); });
+    Expect([&] { return worker.State() >= StateWaitingBoard && wire.Blocked(); });
     wire.Feed(pieces[0]);
     Expect([&] { return wire.Blocked(); });
     worker.Terminate();

@@ -338,7 +338,7 @@ protected:
     }
     bool Online() {
         return WaitFor([this] {
-            return Window->Worker()->Ready && !RowEdit(Window.get(), "FrameSP")->text().isEmpty();
+            return Window->Worker()->Ready() && !RowEdit(Window.get(), "FrameSP")->text().isEmpty();
         });
     }
     // Opens the tab and waits for the board's count.
@@ -499,7 +499,7 @@ TEST_F(LongArchiveSession, BoardLeavingMidReadEndsTheRead) {
     ui.Read->click();
     ASSERT_TRUE(WaitFor([&] { return ui.Bar->value() >= 3; }));
     Board.Command("disconnect");
-    ASSERT_TRUE(WaitFor([&] { return !Window->Worker()->Ready; }));
+    ASSERT_TRUE(WaitFor([&] { return !Window->Worker()->Ready(); }));
     EXPECT_TRUE(ui.Bar->isHidden());
     EXPECT_FALSE(tab->Model().Progress().Active());
     EXPECT_EQ(ui.Count->text(), "");

@@ -65,7 +65,7 @@ protected:
         sinceTick.start();
         return QTest::qWaitFor(
             [&] {
-                if (sinceTick.elapsed() >= 100 && Window->Worker() && Window->Worker()->Ready &&
+                if (sinceTick.elapsed() >= 100 && Window->Worker() && Window->Worker()->Ready() &&
                     Tabs(Window.get())->currentWidget() ==
                         Child<TTestTab>(Window.get(), "TabSheetTest")) {
                     sinceTick.restart();
@@ -83,7 +83,7 @@ protected:
     bool Online() {
         return QTest::qWaitFor(
             [this] {
-                return Window->Worker()->Ready &&
+                return Window->Worker()->Ready() &&
                        !RowEdit(Window.get(), "FrameSP")->text().isEmpty();
             },
             WaitMs);
@@ -294,11 +294,11 @@ TEST_F(BoardChecks, StopEndsARunningMeasurementWithoutAResult) {
     auto* stop = Child<QPushButton>(tab, "ButtonGsmStop");
     Tabs(&w)->setCurrentWidget(tab);
     start->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Worker()->State == StateGsmCheck; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Worker()->State() == StateGsmCheck; }, WaitMs));
     stop->click();
     EXPECT_TRUE(start->isEnabled());
     EXPECT_FALSE(stop->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Worker()->State == StateReady; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Worker()->State() == StateReady; }, WaitMs));
     QTest::qWait(200); // a result, were one coming, would be here by now
     EXPECT_EQ(Child<QListWidget>(tab, "ListBoxGsm")->count(), 1); // "Включение GSM модема ..."
     EXPECT_EQ(Child<QLabel>(tab, "LabelGsmResult")->text(), "");
@@ -306,10 +306,10 @@ TEST_F(BoardChecks, StopEndsARunningMeasurementWithoutAResult) {
     // A stopped check leaves the modem powered: no "@MP=0" on that path.
     EXPECT_NE(Board.Command("status").find("modem on"), std::string::npos);
     // "Прервать" does nothing once nothing runs.
-    w.Worker()->GsmAbortRequest = false;
+    EXPECT_FALSE(w.Worker()->GsmAbortRequested());
     stop->setEnabled(true);
     stop->click();
-    EXPECT_FALSE(w.Worker()->GsmAbortRequest);
+    EXPECT_FALSE(w.Worker()->GsmAbortRequested());
 }
 
 } // namespace

@@ -59,7 +59,7 @@ protected:
     }
     bool Online() {
         return WaitFor([this] {
-            return Window->Worker()->Ready && !RowEdit(Window.get(), "FrameSP")->text().isEmpty();
+            return Window->Worker()->Ready() && !RowEdit(Window.get(), "FrameSP")->text().isEmpty();
         });
     }
     bool DebugHas(const QString& line) const {
@@ -123,14 +123,14 @@ TEST_F(BoardSession, BoardTimeoutResetsTheViewUntilTheNextAnnouncement) {
     ASSERT_TRUE(Online());
     Board.Command("timeout");
     EXPECT_TRUE(WaitFor([&] { return DebugHas("Плата отключилась по таймауту ..."); }));
-    EXPECT_TRUE(WaitFor([&] { return Led.EndsWith({1, 2, 1}) && Window->Worker()->Ready; }));
+    EXPECT_TRUE(WaitFor([&] { return Led.EndsWith({1, 2, 1}) && Window->Worker()->Ready(); }));
 }
 
-TEST_F(BoardSession, FiftyOneFailuresForceAHandshake) {
+// As after 51 failures in a row (SilentBoard below).
+TEST_F(BoardSession, AForcedHandshakeWaitsForTheNextAnnouncement) {
     ASSERT_TRUE(Online());
-    Window->Worker()->FailureCount = 51;
-    Window->Timer1Timer();
-    EXPECT_EQ(Window->Worker()->FailureCount, 0);
+    Window->ResetBoardView();
+    Window->Worker()->RequestRehandshake();
     EXPECT_EQ(RowEdit(Window.get(), "FrameSN")->text(), "");
     EXPECT_TRUE(WaitFor([&] { return Led.EndsWith({1, 2}); }));
     // The board, still in test mode, announces itself again only after a restart.
@@ -159,7 +159,7 @@ TEST_F(SilentBoard, PollingASilentBoardForcesAHandshake) {
         Window->Timer1Timer();
         return Led.EndsWith({1, 2});
     }));
-    EXPECT_EQ(Window->Worker()->FailureCount, 0);
+    EXPECT_EQ(Window->Worker()->FailureCount(), 0);
     EXPECT_EQ(RowEdit(Window.get(), "FrameSN")->text(), "");
     EXPECT_EQ(Tabs(Window.get())->currentWidget(), Child<QWidget>(Window.get(), "TabSheetSetup"));
     EXPECT_EQ(Child<QLabel>(Window.get(), "StatusPanel1")->text().left(8), "Ошибка: ");
@@ -185,7 +185,7 @@ TEST_F(BoardSession, SetupTabShowsItsIndicatorPattern) {
     ShowTab(Window.get(), "TabSheetGsm");
     // The Setup tab sends its pattern only to an idle worker: let the GSM tab's go first.
     ASSERT_TRUE(WaitFor([&] {
-        return DebugHas(">$ID=0057675FFF00005F79") && Window->Worker()->State == StateReady;
+        return DebugHas(">$ID=0057675FFF00005F79") && Window->Worker()->State() == StateReady;
     }));
     ShowTab(Window.get(), "TabSheetSetup");
     EXPECT_TRUE(WaitFor([&] { return DebugHas("<@ID=0057675FFF00005F50"); }));
@@ -198,7 +198,7 @@ TEST_F(BoardSession, ClosingReleasesAnIdleBoard) {
     auto idleSince = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitFor([&] {
         const auto now = std::chrono::steady_clock::now();
-        if (Window->Worker()->State != StateReady)
+        if (Window->Worker()->State() != StateReady)
             idleSince = now;
         return now - idleSince > std::chrono::milliseconds(300);
     }));
@@ -213,7 +213,7 @@ TEST_F(BoardSession, ClosingDuringASynchronisedCallEndsAndSavesTheSettings) {
     Window->QueueCommand("@VE?", AskerWindow);
     // The UI thread runs no events now, so the worker's answer call has to wait for it.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (Window->Worker()->State != StateExchange && std::chrono::steady_clock::now() < until) {
+    while (Window->Worker()->State() != StateExchange && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -57,7 +57,7 @@ TEST_F(RecordsWindow, GoodBoardIsRecordedAndReleasedOnlyWithAutoDisconnect) {
              true);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return Window->Worker()->Ready &&
+                return Window->Worker()->Ready() &&
                        !RowEdit(Window.get(), "FrameSN")->text().isEmpty();
             },
             WaitMs));
@@ -208,7 +208,7 @@ TEST_F(RecordsWindow, StalledServerLeavesTheWindowWorkingUntilAborted) {
     Open("FIO=Оператор\nServerTimeOut=600000\nAutoDisconnect=0\n", true);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return Window->Worker()->Ready && !RowEdit(Window.get(), "FrameSN")->text().isEmpty();
+            return Window->Worker()->Ready() && !RowEdit(Window.get(), "FrameSN")->text().isEmpty();
         },
         WaitMs));
     int ticks = 0;

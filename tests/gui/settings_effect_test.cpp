@@ -62,7 +62,7 @@ TEST(SettingsEffect, LinkSettingsReachTheBoardAtTheNextStart) {
 
     window = std::make_unique<TFormBrnMain>();
     window->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Worker()->Ready.load(); }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Worker()->Ready(); }, WaitMs));
 }
 
 TEST(SettingsEffect, PasswordOperatorAndBenchTakeEffectAtOnce) {

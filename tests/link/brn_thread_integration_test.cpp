@@ -37,12 +37,12 @@ TEST(WorkerIntegrationTest, DroppedTcpConnectionIsReopened) {
     TBrnThread worker(window, InlinePost(), peer->Port(), " 127.0.0.1 ", 500, "");
     worker.Start();
     ASSERT_TRUE(ScriptedPeer::WaitUntil(
-        [&] { return peer->Connections() == 1 && worker.State == StateWaitingBoard; }));
+        [&] { return peer->Connections() == 1 && worker.State() == StateWaitingBoard; }));
     peer->Send(Announcement);
     ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return window.Count("answer ok") == 10; }));
     peer->Disconnect();
     ASSERT_TRUE(ScriptedPeer::WaitUntil(
-        [&] { return peer->Connections() == 2 && worker.State == StateWaitingBoard; }));
+        [&] { return peer->Connections() == 2 && worker.State() == StateWaitingBoard; }));
     EXPECT_EQ(window.Count("debug Порт закрыт..."), 1u);
     peer->Send(Announcement);
     EXPECT_TRUE(ScriptedPeer::WaitUntil([&] { return window.Count("answer ok") == 20; }));
@@ -64,7 +64,7 @@ TEST(WorkerIntegrationTest, PulledUsbAdapterReconnectsWhenPluggedBackIn) {
     RecordingWindow window;
     TBrnThread worker(window, InlinePost(), 0, "", 500, device);
     worker.Start();
-    ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return worker.State == StateWaitingBoard; }));
+    ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return worker.State() == StateWaitingBoard; }));
     peer->Send(Announcement);
     ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return window.Count("answer ok") == 10; }));
 
@@ -72,11 +72,11 @@ TEST(WorkerIntegrationTest, PulledUsbAdapterReconnectsWhenPluggedBackIn) {
     std::filesystem::remove(device);
     const std::string missing = "Порт " + device + " не найден, ожидание подключения ...";
     ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return window.Count("status " + missing) == 1; }));
-    EXPECT_FALSE(worker.Ready);
+    EXPECT_FALSE(worker.Ready());
 
     peer = plugIn();
     ASSERT_TRUE(peer);
-    ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return worker.State == StateWaitingBoard; }));
+    ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return worker.State() == StateWaitingBoard; }));
     peer->Send(Announcement);
     EXPECT_TRUE(ScriptedPeer::WaitUntil([&] { return window.Count("answer ok") == 20; }));
     EXPECT_EQ(window.Count("debug " + missing), 1u);
@@ -115,7 +115,7 @@ TEST(WorkerIntegrationTest, TerminateWhileConnectingEndsPromptly) {
     worker.Stop();
     const auto spent = std::chrono::steady_clock::now() - start;
     EXPECT_LT(spent, std::chrono::seconds(1)); // guards against a hang, not a speed goal
-    EXPECT_EQ(worker.State, StateOpening);
+    EXPECT_EQ(worker.State(), StateOpening);
 }
 
 } // namespace

@@ -67,7 +67,7 @@ protected:
     }
 
     bool WaitState(int32_t state) {
-        return WaitUntil([&] { return Worker->State == state; });
+        return WaitUntil([&] { return Worker->State() == state; });
     }
 
     // Announces the board and waits until the start-up queries have been answered.
@@ -92,7 +92,7 @@ protected:
 TEST_F(WorkerTest, HandshakeQueuesTheStartUpQueriesOnceInOrder) {
     Start(AnsweringBoard);
     ASSERT_NO_FATAL_FAILURE(BringUp());
-    EXPECT_TRUE(Worker->Ready);
+    EXPECT_TRUE(Worker->Ready());
     const std::vector<std::string> expected = {"@OK",  "@VE?", "@PO?", "@CV?", "@CS?", "@CW?",
                                                "@TM?", "@PD?", "@SN?", "@SV?", "@SP?"};
     EXPECT_EQ(Wire->Requests(), expected);
@@ -111,8 +111,8 @@ TEST_F(WorkerTest, RefusedHandshakeAnswerIsABoardLine) {
     Wire->Feed(Announcement);
     ASSERT_TRUE(WaitUntil([&] { return Window.Count("line") == 1; }));
     EXPECT_EQ(Window.Events("line"), std::vector<std::string>{"line- $TEST "});
-    EXPECT_FALSE(Worker->Ready);
-    EXPECT_EQ(Worker->State, StateWaitingBoard);
+    EXPECT_FALSE(Worker->Ready());
+    EXPECT_EQ(Worker->State(), StateWaitingBoard);
     Wire->Feed(Announcement);
     EXPECT_TRUE(WaitUntil([&] { return Wire->Requests().size() == 2; }));
 }
@@ -146,7 +146,7 @@ TEST_F(WorkerTest, OnlyAWholeLineAnnouncesTheBoard) {
             }
         }
         if (c.Announced) {
-            EXPECT_TRUE(WaitUntil([&] { return Worker->Ready.load(); }));
+            EXPECT_TRUE(WaitUntil([&] { return Worker->Ready(); }));
         } else {
             ASSERT_TRUE(WaitUntil([&] { return Window.Count("line") >= c.Lines.size(); }));
             EXPECT_TRUE(Wire->Requests().empty());
@@ -180,13 +180,13 @@ TEST_F(WorkerTest, AnswersEchoesPartialsAndSilence) {
     EXPECT_EQ(answers[1], "answer failed @PO? $PO=1");
     EXPECT_EQ(answers[2], "answer failed @CV? ");
     EXPECT_EQ(answers[3], "answer ok @CS? $CS=CS");
-    EXPECT_EQ(Worker->FailureCount, 0);
+    EXPECT_EQ(Worker->FailureCount(), 0);
 
     const uint32_t start = TickCount();
     Worker->AddExchange("@PO?");
     Worker->AddExchange("@CV?");
     ASSERT_TRUE(WaitUntil([&] { return Window.Count("answer") == 12; }));
-    EXPECT_EQ(Worker->FailureCount, 2);
+    EXPECT_EQ(Worker->FailureCount(), 2);
     // Each failed exchange waited out its 200 ms time-out, in virtual time.
     EXPECT_EQ(TicksSince(start, TickCount()), 400u);
 }
@@ -195,16 +195,16 @@ TEST_F(WorkerTest, RehandshakeKeepsTheLinkOpen) {
     Start(AnsweringBoard);
     ASSERT_NO_FATAL_FAILURE(BringUp());
     const size_t before = Window.Events().size();
-    Worker->RehandshakeRequest = true;
+    Worker->RequestRehandshake();
     ASSERT_TRUE(WaitState(StateWaitingBoard));
     const auto after = EventsSince(before);
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.front(), "led 2");
     EXPECT_EQ(std::count(after.begin(), after.end(), "reset"), 0);
-    EXPECT_FALSE(Worker->Ready);
+    EXPECT_FALSE(Worker->Ready());
     EXPECT_EQ(Wire->Opens(), 1);
     Wire->Feed(Announcement);
-    EXPECT_TRUE(WaitUntil([&] { return Worker->Ready.load(); }));
+    EXPECT_TRUE(WaitUntil([&] { return Worker->Ready(); }));
 }
 
 TEST_F(WorkerTest, DroppedLinkIsReopened) {
@@ -219,7 +219,7 @@ TEST_F(WorkerTest, DroppedLinkIsReopened) {
     ASSERT_GE(after.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 3), expected);
     Wire->Feed(Announcement);
-    EXPECT_TRUE(WaitUntil([&] { return Worker->Ready.load(); }));
+    EXPECT_TRUE(WaitUntil([&] { return Worker->Ready(); }));
 }
 
 // Both are retried every second with the reason shown once, and connect when the device
@@ -268,7 +268,7 @@ TEST_F(WorkerTest, TerminateDuringAWaitEndsAtOnce) {
             Wire->Stall(true);
             Worker->AddExchange("@ST?");
             ASSERT_TRUE(
-                WaitUntil([&] { return Worker->State == StateExchange && Wire->Blocked(); }));
+                WaitUntil([&] { return Worker->State() == StateExchange && Wire->Blocked(); }));
         } else {
             ASSERT_TRUE(WaitUntil([&] { return Window.Count("status Порт") == 1; }));
             Wire->Stall(true);
@@ -296,22 +296,22 @@ TEST_F(WorkerTest, GarbageFromTheBoardIsSurvived) {
     for (const auto& g : garbage)
         Wire->Feed(g);
     Wire->Feed(Announcement);
-    ASSERT_TRUE(WaitUntil([&] { return Worker->Ready.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Worker->Ready(); }));
     for (const auto& g : garbage)
         Wire->Feed(g);
     Worker->AddExchange("@CI=1");
     // Looks at the requests, not at the window's thousands of lines.
     ASSERT_TRUE(
-        WaitUntil([&] { return Wire->Requests().size() == 12 && Worker->State == StateReady; }));
+        WaitUntil([&] { return Wire->Requests().size() == 12 && Worker->State() == StateReady; }));
     EXPECT_EQ(Window.Count("answer ok @CI=1 $CI=CI"), 1u);
     Worker->Stop();
-    EXPECT_EQ(Worker->State, StateStopped);
+    EXPECT_EQ(Worker->State(), StateStopped);
 }
 
 TEST_F(WorkerTest, GsmCheckRunsAsATask) {
     Start([](const std::string& r) { return r == "@MP=1" ? "$MP=0\x1b" : AnsweringBoard(r); });
     ASSERT_NO_FATAL_FAILURE(BringUp());
-    const int32_t failures = Worker->FailureCount;
+    const int32_t failures = Worker->FailureCount();
     Worker->AddGsmCheck();
     ASSERT_TRUE(WaitUntil([&] { return Window.Count("gsm result") == 1; }));
     EXPECT_EQ(Window.Events("gsm"),
@@ -319,7 +319,7 @@ TEST_F(WorkerTest, GsmCheckRunsAsATask) {
     const auto requests = Wire->Requests();
     EXPECT_EQ(std::vector<std::string>(requests.end() - 2, requests.end()),
               (std::vector<std::string>{"@MP=1", "@MP=0"}));
-    EXPECT_EQ(Worker->FailureCount, failures);
+    EXPECT_EQ(Worker->FailureCount(), failures);
     EXPECT_EQ(Window.Count("answer"), 10u);
 }
 
@@ -331,14 +331,14 @@ TEST_F(WorkerTest, GsmCheckStopsOnAbortAndOnTerminate) {
     Worker->AddGsmCheck();
     ASSERT_TRUE(WaitUntil([&] { return Wire->Requests().size() == 12 && Wire->Blocked(); }));
     const uint32_t before = TickCount();
-    Worker->GsmAbortRequest = true;
+    Worker->RequestGsmAbort();
     ASSERT_TRUE(WaitState(StateReady));
 
     Worker->AddGsmCheck();
     ASSERT_TRUE(WaitUntil([&] { return Wire->Requests().size() == 13 && Wire->Blocked(); }));
     Worker->Stop();
     EXPECT_EQ(TickCount(), before);
-    EXPECT_EQ(Worker->State, StateStopped);
+    EXPECT_EQ(Worker->State(), StateStopped);
     EXPECT_EQ(Window.Count("gsm result"), 0u);
     EXPECT_EQ(Wire->Requests().back(), "@MP=1");
 }

@@ -39,15 +39,15 @@ TEST_P(SimulatorTest, BoardComesUpAndPassesTheGsmCheck) {
 
     if (!tcp) {
         worker.Stop();
-        EXPECT_EQ(worker.State, StateStopped);
+        EXPECT_EQ(worker.State(), StateStopped);
         return; // the GSM script's real 4 s power-up wait is paid once, over TCP
     }
     worker.AddGsmCheck();
     ASSERT_TRUE(ScriptedPeer::WaitUntil([&] { return window.Count("gsm result") == 1; }, 30000));
     EXPECT_EQ(window.Events("gsm result"), std::vector<std::string>{"gsm result ok 21"});
-    EXPECT_EQ(worker.FailureCount, 0);
+    EXPECT_EQ(worker.FailureCount(), 0);
     worker.Stop();
-    EXPECT_EQ(worker.State, StateStopped);
+    EXPECT_EQ(worker.State(), StateStopped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, SimulatorTest, testing::Values(false, true),

@@ -70,7 +70,7 @@ void TFormBrnMain::BuildAnswerReceivers() {
         if (a.Is("EX=")) {
             ResetBoardView();
             if (LinkThread) {
-                LinkThread->RehandshakeRequest = true;
+                LinkThread->RequestRehandshake();
             }
         }
     });
@@ -99,7 +99,7 @@ void TFormBrnMain::HandleBoardLine(bool terminated, const std::string& received)
                                   : QStringLiteral("Плата перезапущена ..."));
             ResetBoardView();
             if (LinkThread) {
-                LinkThread->RehandshakeRequest = true;
+                LinkThread->RequestRehandshake();
             }
             return;
         }

@@ -39,7 +39,7 @@ void TFormBrnMain::StartLink() {
     const LinkSettings link = ReadLinkSettings();
     LinkThread = std::make_unique<TBrnThread>(*this, LinkJobs->Poster(), link.TcpPort, link.TcpHost,
                                               timeout, link.Device);
-    LinkThread->DebugLinesWanted = !PanelDebug->isHidden();
+    LinkThread->SetDebugLinesWanted(!PanelDebug->isHidden());
     LinkThread->Start();
 }
 
@@ -53,11 +53,11 @@ void TFormBrnMain::StopLink() {
 }
 
 bool TFormBrnMain::BoardReady() const {
-    return LinkThread && LinkThread->Ready;
+    return LinkThread && LinkThread->Ready();
 }
 
 bool TFormBrnMain::BoardIdle() const {
-    return LinkThread && LinkThread->State == StateReady;
+    return LinkThread && LinkThread->State() == StateReady;
 }
 
 void TFormBrnMain::StartModemCheck() {
@@ -67,15 +67,15 @@ void TFormBrnMain::StartModemCheck() {
 }
 
 bool TFormBrnMain::StopModemCheck() {
-    if (!LinkThread || LinkThread->State != StateGsmCheck) {
+    if (!LinkThread || LinkThread->State() != StateGsmCheck) {
         return false;
     }
-    LinkThread->GsmAbortRequest = true;
+    LinkThread->RequestGsmAbort();
     return true;
 }
 
 void TFormBrnMain::QueueCommand(const std::string& request, AskerSet asker) {
-    if (LinkThread && LinkThread->Ready && !request.empty()) {
+    if (LinkThread && LinkThread->Ready() && !request.empty()) {
         LinkThread->AddExchange(request, true, asker);
     }
 }
@@ -103,10 +103,10 @@ void TFormBrnMain::ResetBoardView() {
 void TFormBrnMain::Timer1Timer() {
     if (LinkThread) {
         UpdateOnlineClock();
-        if (LinkThread->FailureCount > FailuresBeforeRehandshake) {
-            LinkThread->FailureCount = 0;
+        if (LinkThread->FailureCount() > FailuresBeforeRehandshake &&
+            !LinkThread->RehandshakeRequested()) {
             ResetBoardView();
-            LinkThread->RehandshakeRequest = true;
+            LinkThread->RequestRehandshake();
             return;
         }
     }
@@ -114,14 +114,14 @@ void TFormBrnMain::Timer1Timer() {
         if (--OffCountdown == 0) {
             ResetBoardView();
             if (LinkThread) {
-                LinkThread->RehandshakeRequest = true;
+                LinkThread->RequestRehandshake();
             }
             return;
         }
     }
     QWidget* page = PageControl1->currentWidget();
     if (page == TabSheetTest) {
-        if (LinkThread && LinkThread->Ready) {
+        if (LinkThread && LinkThread->Ready()) {
             TabSheetTest->TimerTick();
         }
     } else if (page == TabSheetInd) {

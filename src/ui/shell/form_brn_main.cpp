@@ -214,7 +214,7 @@ void TFormBrnMain::showEvent(QShowEvent* event) {
 // An idle board is released with "@EX=1" first; the close goes on 50 ms later, which
 // gives the worker the moment it needs to send it before the link is cut.
 void TFormBrnMain::closeEvent(QCloseEvent* event) {
-    if (!Closed && !ExitRequested && LinkThread && LinkThread->State == StateReady) {
+    if (!Closed && !ExitRequested && LinkThread && LinkThread->State() == StateReady) {
         ExitRequested = true;
         QueueCommand("@EX=1", AskerWindow);
         event->ignore();

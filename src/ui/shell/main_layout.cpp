@@ -55,8 +55,8 @@ void TFormBrnMain::BuildMenus() {
     connect(selfCheck, &QAction::triggered, this, [this] {
         Journal* journal =
             JournalService->OpenError().isEmpty() ? &JournalService->Store() : nullptr;
-        ShowSelfCheck(this, OnlineSince != 0, LinkThread && LinkThread->State >= StateWaitingBoard,
-                      journal);
+        ShowSelfCheck(this, OnlineSince != 0,
+                      LinkThread && LinkThread->State() >= StateWaitingBoard, journal);
     });
     connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(mPanelDebug, &QAction::triggered, this, &TFormBrnMain::mPanelDebugClick);
@@ -85,7 +85,7 @@ void TFormBrnMain::mPanelDebugClick() {
     const bool visible = mPanelDebug->isChecked();
     PanelDebug->setVisible(visible);
     if (LinkThread) {
-        LinkThread->DebugLinesWanted = visible;
+        LinkThread->SetDebugLinesWanted(visible);
     }
     WriteIniBool(SetupSection, "PanelDebug", visible);
     if (visible) {
