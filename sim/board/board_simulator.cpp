@@ -129,6 +129,7 @@ struct BoardSimulator::Impl {
     std::deque<std::pair<uint64_t, std::string>> Inbox; // bytes and when their wire time ends
     std::optional<uint64_t> DeadUntilMs;                // a pty after a drop
     bool Closing = false;                               // close once the outbox is out
+    bool Powered = false;                               // the board has been powered up
     uint64_t LookedUs = 0;                              // when the descriptors were last looked at
 
     Transport Kind = Transport::None;
@@ -182,7 +183,11 @@ void BoardSimulator::Impl::Connect(int fd, uint64_t nowMs) {
     // What the operator caused while no one listened is gone.
     Session.TakeOutput();
     Session.TakeDropRequest();
-    Session.PowerUp(nowMs, false);
+    // Behind a bridge the board keeps running between connections: a board still in test
+    // mode says nothing to the next one until asked.
+    if (!Powered)
+        Session.PowerUp(nowMs, false);
+    Powered = true;
 }
 
 void BoardSimulator::Impl::Disconnect(uint64_t nowMs) {
@@ -251,6 +256,7 @@ void BoardSimulator::Impl::Step(uint64_t nowUs) {
         if (nowMs < *DeadUntilMs)
             return;
         DeadUntilMs.reset();
+        Powered = false; // the board starts over
         Connect(ConnFd, nowMs);
     }
     // What fell due before this moment happens before the bytes that arrived by it are read.

@@ -11,10 +11,12 @@ namespace velt {
 // A simulated GTRX-10x board on the bench, with its GSM modem and archives, running on a
 // thread of its own. It serves one transport at a time: a descriptor the caller owns (one
 // end of a socket pair, a pty master), a TCP listener on 127.0.0.1 (one connection at a
-// time, a new one replaces the old), or a pty of its own. Serving a descriptor and each new
-// TCP connection power the board up afresh; on its pty the board runs on between openings,
-// as on a cable. Its timers (announcements, idle time-out, restart, modem registration,
-// auto-operator, pacing) run on the clock seam, so a test with a ManualClock drives them.
+// time, a new one replaces the old), or a pty of its own. Serving a descriptor and the first
+// TCP connection power the board up; it then runs on between connections and openings of
+// its pty, as a board behind a bridge or on a cable does: one still in test mode does not
+// announce itself to a new connection. Its timers (announcements, idle time-out, restart, modem
+// registration, auto-operator, pacing) run on the clock seam, so a test with a ManualClock drives
+// them.
 //
 //   BoardOptions o;  o.IdleTimeoutS = 0;
 //   BoardSimulator board(o);

@@ -7,6 +7,9 @@
 #include "platform/cp1251.h"
 #include "storage/app_folders.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace velt {
 
 namespace {
@@ -14,6 +17,10 @@ namespace {
 constexpr uint32_t ConnectWaitMs = 3000; // for a TCP connection to be accepted
 constexpr uint32_t ReopenPauseMs = 500;  // after a connection that was not accepted in time
 constexpr uint32_t HandshakePauseMs = 100;
+// A board still in test mode when the link comes back does not announce itself: after
+// this long without an announcement it is asked whether it is there.
+constexpr uint32_t ResumeProbeAfterMs = 2000;
+constexpr const char* ResumeProbe = "@VE?";
 
 // The worker's own messages are written in UTF-8 here and go to the window as
 // Windows-1251, like everything the board sends.
@@ -217,6 +224,8 @@ TBrnThread::Phase TBrnThread::OpenLink() {
     SyncStatusText("Порт: OK...");
     AddDebugLine(Text("Порт: OK..."));
     Link->SetControlLines(true);
+    ProbeForBoard = OpenedBefore;
+    OpenedBefore = true;
     return Phase::WaitBoard;
 }
 
@@ -275,6 +284,8 @@ TBrnThread::Phase TBrnThread::WaitForBoard() {
     SetLedState(LedWaiting);
     CurrentState = StateWaitingBoard;
     AddDebugLine(Text("Ожидание подключения платы ..."));
+    const uint32_t waitStart = TickCount();
+    bool probe = std::exchange(ProbeForBoard, false);
     while (!TerminateRequest) {
         bool boardReady = false;
         const bool open = ReadWaitingBytes([&](uint8_t byte) {
@@ -303,17 +314,45 @@ TBrnThread::Phase TBrnThread::WaitForBoard() {
         if (boardReady)
             return Phase::BoardReady;
         int32_t waitMs = -1;
+        if (probe) {
+            const uint32_t waited = TicksSince(waitStart, TickCount());
+            if (waited >= ResumeProbeAfterMs && LineBuffer.empty()) {
+                probe = false;
+                if (BoardStillInTestMode())
+                    return Phase::BoardReady;
+                continue;
+            }
+            waitMs = static_cast<int32_t>(
+                waited >= ResumeProbeAfterMs ? IdleLineFlushMs : ResumeProbeAfterMs - waited);
+        }
         if (!LineBuffer.empty()) {
             const uint32_t quiet = TicksSince(LastRxTick, TickCount());
             if (quiet >= IdleLineFlushMs)
                 HandOverLine(false);
             else
-                waitMs = static_cast<int32_t>(IdleLineFlushMs - quiet);
+                waitMs = std::min<int32_t>(waitMs < 0 ? INT32_MAX : waitMs,
+                                           static_cast<int32_t>(IdleLineFlushMs - quiet));
         }
         if (!TerminateRequest)
             Link->Wait(true, waitMs);
     }
     return Phase::Stop;
+}
+
+bool TBrnThread::BoardStillInTestMode() {
+    AddDebugLine(std::string("<") + ResumeProbe);
+    std::string answer;
+    if (!Link->Exchange(ResumeProbe, answer, true))
+        return false;
+    AddDebugLine(">" + answer);
+    // An announcement that crossed the question is answered as ever.
+    if (answer.find("$VEL") != std::string::npos)
+        return Handshake(answer);
+    if (answer.rfind("$VE=", 0) != 0)
+        return false;
+    // The start-up queries follow at once and read the version again.
+    CurrentState = StateReady;
+    return true;
 }
 
 bool TBrnThread::Handshake(const std::string& announcement) {

@@ -132,6 +132,10 @@ private:
     bool ReadWaitingBytes(const std::function<bool(uint8_t)>& take);
     Phase WaitForBoard();
     bool Handshake(const std::string& announcement);
+    // Asks a board that has not announced itself since the link came back whether it is
+    // still in test mode; true when it answered (or announced itself and took the
+    // handshake).
+    bool BoardStillInTestMode();
     Phase RunBoard();
     void RunTasks();
     void ExchangeTask();
@@ -174,6 +178,8 @@ private:
     bool TaskOk = false;
     std::string LineBuffer; // at most LineCapacity bytes
     uint32_t LastRxTick = 0;
+    bool OpenedBefore = false;  // the link has been open: the next opening is a return
+    bool ProbeForBoard = false; // the link has come back: the board may be in test mode
 
     std::atomic<bool> TerminateRequest{false};
     std::thread Thread;

@@ -91,6 +91,22 @@ TEST_F(BoardSession, ComesOnlineAndFillsTheHeaderAndRows) {
         WaitFor([&] { return Child<QLabel>(&w, "LabelOnlineMsg")->text() == "Плата на связи"; }));
 }
 
+// The bridge drops the connection while the board stays in test mode: the link comes back,
+// the board never announces itself, "@VE?" finds it and the rows fill again.
+TEST_F(BoardSession, BoardStillInTestModeIsResumedWhenTheLinkComesBack) {
+    Child<QWidget>(Window.get(), "PanelDebug")->show();
+    Window->Worker()->SetDebugLinesWanted(true);
+    ASSERT_TRUE(Online());
+    Board.Command("disconnect");
+    ASSERT_TRUE(WaitFor([&] { return Led.EndsWith({1, 0}); }));
+    const auto lost = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Online());
+    EXPECT_TRUE(Led.EndsWith({0, 2, 1}));
+    EXPECT_LT(std::chrono::steady_clock::now() - lost, std::chrono::seconds(5));
+    EXPECT_TRUE(DebugHas("<@VE?"));
+    EXPECT_EQ(Board.Command("status").rfind("mode test", 0), 0u);
+}
+
 TEST_F(BoardSession, WrittenRowIsConfirmedByTheBoard) {
     ASSERT_TRUE(Online());
     // Each text is sent as the port its leading integer gives.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -207,19 +209,48 @@ TEST_F(WorkerTest, RehandshakeKeepsTheLinkOpen) {
     EXPECT_TRUE(WaitUntil([&] { return Worker->Ready(); }));
 }
 
-TEST_F(WorkerTest, DroppedLinkIsReopened) {
-    Start(AnsweringBoard, true);
-    ASSERT_NO_FATAL_FAILURE(BringUp());
-    const size_t before = Window.Events().size();
-    Wire->Drop();
-    ASSERT_TRUE(WaitUntil([&] { return Wire->Opens() == 2; }));
-    ASSERT_TRUE(WaitState(StateWaitingBoard));
-    const auto after = EventsSince(before);
-    const std::vector<std::string> expected = {"debug Порт закрыт...", "led 0", "reset"};
-    ASSERT_GE(after.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 3), expected);
-    Wire->Feed(Announcement);
-    EXPECT_TRUE(WaitUntil([&] { return Worker->Ready(); }));
+// A board out of test mode when the link comes back hears "@VE?" once and is awaited
+// as before; one still in test mode (it never announces itself again) answers it and is
+// ready at once, without a handshake, the start-up queries asked again.
+TEST_F(WorkerTest, DroppedLinkIsReopenedAndTheBoardResumed) {
+    for (const bool testMode : {false, true}) {
+        SCOPED_TRACE(testMode ? "still in test mode" : "out of test mode");
+        auto dropped = std::make_shared<std::atomic<bool>>(false);
+        Start(
+            [dropped, testMode](const std::string& r) {
+                return *dropped && !testMode ? std::string() : AnsweringBoard(r);
+            },
+            true);
+        ASSERT_NO_FATAL_FAILURE(BringUp());
+        const size_t before = Window.Events().size();
+        const size_t sent = Wire->Requests().size();
+        *dropped = true;
+        Wire->Drop();
+        ASSERT_TRUE(WaitUntil([&] { return Wire->Opens() == 2; }));
+        ASSERT_TRUE(WaitUntil([&] { return Wire->Requests().size() > sent; }));
+        const auto after = EventsSince(before);
+        const std::vector<std::string> expected = {"debug Порт закрыт...", "led 0", "reset"};
+        ASSERT_GE(after.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 3), expected);
+        EXPECT_EQ(Wire->Requests()[sent], "@VE?");
+        if (testMode) {
+            ASSERT_TRUE(WaitUntil([&] { return Wire->Requests().size() == sent + 11; }));
+            EXPECT_TRUE(Worker->Ready());
+            const auto requests = Wire->Requests();
+            EXPECT_EQ(std::count(requests.begin() + static_cast<long>(sent), requests.end(), "@OK"),
+                      0);
+            EXPECT_EQ(requests.back(), "@SP?");
+            EXPECT_EQ(Window.Events("led").back(), "led 1");
+        } else {
+            ASSERT_TRUE(WaitState(StateWaitingBoard));
+            Clock.Advance(10000);
+            EXPECT_FALSE(Worker->Ready());
+            EXPECT_EQ(Wire->Requests().size(), sent + 1) << "asked once";
+            *dropped = false;
+            Wire->Feed(Announcement);
+            EXPECT_TRUE(WaitUntil([&] { return Worker->Ready(); }));
+        }
+    }
 }
 
 // Both are retried every second with the reason shown once, and connect when the device

@@ -71,7 +71,7 @@ int ConnectTo(uint16_t port) {
     return fd;
 }
 
-TEST(Transports, TcpServesOneBenchAtATimeAndANewConnectionPowersUp) {
+TEST(Transports, TcpServesOneBenchAtATimeAndTheBoardRunsOnBetweenConnections) {
     BoardSimulator board;
     std::string error;
     ASSERT_TRUE(board.ListenTcp(0, &error)) << error;
@@ -82,10 +82,13 @@ TEST(Transports, TcpServesOneBenchAtATimeAndANewConnectionPowersUp) {
     ASSERT_EQ(write(first, "@OK\x1b", 4), 4);
     EXPECT_NE(ReadUntil(first, "$TEST\x1b").find("$TEST\x1b"), std::string::npos);
 
+    // Still in test mode: silent to the next bench until asked.
     int second = ConnectTo(board.Port());
-    EXPECT_NE(ReadUntil(second, "$VEL").find("boot"), std::string::npos);
+    EXPECT_EQ(ReadUntil(second, "$VEL"), "");
     EXPECT_EQ(ReadUntil(first, "never"), "") << "the first connection was closed";
     close(first);
+    ASSERT_EQ(write(second, "@VE?\x1b", 5), 5);
+    EXPECT_NE(ReadUntil(second, "$VE=").find("$VE="), std::string::npos);
 
     board.Command("disconnect");
     EXPECT_EQ(ReadUntil(second, "never"), "");
@@ -93,6 +96,9 @@ TEST(Transports, TcpServesOneBenchAtATimeAndANewConnectionPowersUp) {
     // A disconnect asked for while no one is connected does not carry over to the next bench.
     board.Command("disconnect");
     int third = ConnectTo(board.Port());
+    ASSERT_EQ(write(third, "@EX=1\x1b", 6), 6);
+    // Out of test mode, the board announces itself again.
+    EXPECT_NE(ReadUntil(third, "$VEL").find("$EX=1\x1b"), std::string::npos);
     ASSERT_EQ(write(third, "@OK\x1b", 4), 4);
     EXPECT_NE(ReadUntil(third, "$TEST\x1b").find("$TEST\x1b"), std::string::npos);
     close(third);
