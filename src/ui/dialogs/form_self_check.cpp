@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "selfcheck/self_check_journal.h"
+#include "ui/common/ui_job_queue.h"
 #include "ui/dialogs/self_check_input.h"
 
 #include <QHBoxLayout>
@@ -51,7 +52,7 @@ QIcon LevelIcon(CheckLevel level) {
 } // namespace
 
 TFormSelfCheck::TFormSelfCheck(SelfCheckInput input, Journal* journal, QWidget* owner)
-    : QDialog(owner), Input(std::move(input)), JournalStore(journal) {
+    : QDialog(owner), Jobs(new UiJobQueue(this)), Input(std::move(input)), JournalStore(journal) {
     setObjectName("FormSelfCheck");
     setWindowTitle(QStringLiteral("Проверка стенда"));
     resize(940, 380);
@@ -100,11 +101,10 @@ void TFormSelfCheck::Recheck() {
     LabelState->setText(QStringLiteral("Идёт проверка ..."));
     Runner.Start(
         Input,
-        [this](const CheckLine& line) {
-            QMetaObject::invokeMethod(
-                this, [this, line] { AddLine(line); }, Qt::QueuedConnection);
+        [this, post = Jobs->Poster()](const CheckLine& line) {
+            post([this, line] { AddLine(line); });
         },
-        [this] { QMetaObject::invokeMethod(this, &TFormSelfCheck::Finish, Qt::QueuedConnection); });
+        [this, post = Jobs->Poster()] { post([this] { Finish(); }); });
 }
 
 void TFormSelfCheck::AddLine(const CheckLine& line) {

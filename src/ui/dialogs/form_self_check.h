@@ -13,6 +13,7 @@ class QTreeWidget;
 namespace velt {
 
 class Journal;
+class UiJobQueue;
 
 // "Проверка стенда": one line per item, green, amber or red, with the reason and what to do.
 // The probes run on the runner's thread; the window stays usable meanwhile.
@@ -35,6 +36,8 @@ private:
     void AddLine(const CheckLine& line);
     void Finish();
 
+    // Carries the runner's lines and its end onto the UI thread.
+    UiJobQueue* Jobs;
     QLabel* LabelState = nullptr;
     QTreeWidget* ListSelfCheck = nullptr;
     QPushButton* ButtonRecheck = nullptr;

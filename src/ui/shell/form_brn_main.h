@@ -3,6 +3,19 @@
 // ui/shell: the main window as a frame around the tabs: the board link's worker and
 // its 500 ms timer, the header, status bar, progress and debug panels, the menus, and
 // the routing of the board's answers to the tabs.
+//
+// Threads, each reaching the UI thread one way only: a job posted to a UiJobQueue.
+// - The UI thread: every widget, timer and dialog, the settings, printing, the journal's
+//   writes for the operator's actions.
+// - The link worker (TBrnThread, started by StartLink): the link, the exchange log, its
+//   task list and its state; the window reads the state and asks through its methods.
+//   Posts to LinkJobs and waits for each job (the synchronised calls).
+// - The server-request runner (ServerRequestRunner): one HTTPS request at a time; posts
+//   its outcome to its own queue.
+// - The verdict sender (VerdictSender in TJournalHub): sends queued verdicts; shares the
+//   journal under the journal's lock; posts "changed" to the hub's queue.
+// - The self-check runner (SelfCheckRunner in TFormSelfCheck): the probes; posts each
+//   line and its end to the form's queue.
 
 #include "link/link_window.h"
 #include "ui/dialogs/skin_manager.h"
