@@ -34,13 +34,25 @@ void TASK_LIST::Clear() {
     Items.clear();
 }
 
-void TASK_LIST::AddExchange(const std::string& request, bool deduplicate) {
+void TASK_LIST::AddExchange(const std::string& request, bool deduplicate, bool bulk) {
     std::lock_guard lock(Mutex);
     if (deduplicate && std::any_of(Items.begin(), Items.end(), [&](const TASK& t) {
             return t.Kind == TaskExchange && t.Cmd.Request == request;
         }))
         return;
-    Items.push_back(TASK{TaskExchange, BRN_COMMAND{request, {}}});
+    Items.push_back(TASK{TaskExchange, BRN_COMMAND{request, {}}, bulk});
+}
+
+std::vector<std::string> TASK_LIST::DropBulk(const std::string& prefix) {
+    std::vector<std::string> dropped;
+    std::lock_guard lock(Mutex);
+    std::erase_if(Items, [&](const TASK& t) {
+        if (!t.Bulk || !t.Cmd.Request.starts_with(prefix))
+            return false;
+        dropped.push_back(t.Cmd.Request);
+        return true;
+    });
+    return dropped;
 }
 
 void TASK_LIST::AddGsmCheck() {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace velt {
 
@@ -24,6 +25,9 @@ enum TaskKind : int32_t {
 struct TASK {
     int32_t Kind = TaskNone;
     BRN_COMMAND Cmd;
+    // One of a bulk read's requests: its answer goes to the window without the worker
+    // waiting for it, so that the next request leaves at once.
+    bool Bulk = false;
 };
 
 // The worker's first-in first-out job list, the one structure shared under a lock.
@@ -38,7 +42,10 @@ public:
     bool Empty() const;
     // Queues an exchange; with `deduplicate` nothing is added while an equal request
     // still waits. The check and the append happen under one lock.
-    void AddExchange(const std::string& request, bool deduplicate);
+    void AddExchange(const std::string& request, bool deduplicate, bool bulk = false);
+    // Removes the queued bulk exchanges whose request starts with `prefix`; returns their
+    // requests in queue order.
+    std::vector<std::string> DropBulk(const std::string& prefix);
     // Queues a GSM modem check; never de-duplicated.
     void AddGsmCheck();
 

@@ -118,8 +118,16 @@ void TFormBrnMain::BuildTabs() {
     PageControl1->addTab(TabSheetInd, QStringLiteral(" Индикатор "));
     TabSheetGsm = new TGsmTab(*this);
     PageControl1->addTab(TabSheetGsm, QStringLiteral(" GSM "));
-    const TArchiveTab::BoardLink board{[this](const std::string& r) { QueueCommand(r); },
-                                       [this] { return BoardReady(); }};
+    const TArchiveTab::BoardLink board{
+        [this](const std::string& r) { QueueCommand(r); }, [this] { return BoardReady(); },
+        [this](const std::string& r) {
+            if (LinkThread && LinkThread->Ready) {
+                LinkThread->AddExchange(r, true, true);
+            }
+        },
+        [this](const std::string& prefix) {
+            return LinkThread ? LinkThread->DropBulkExchanges(prefix) : std::vector<std::string>{};
+        }};
     ArchiveDA = new TArchiveTab(ArchiveKind::Daily, board);
     PageControl1->addTab(ArchiveDA, QStringLiteral(" Суточный архив "));
     ArchiveMA = new TArchiveTab(ArchiveKind::Monthly, board);
