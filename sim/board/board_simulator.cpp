@@ -18,8 +18,10 @@
 #include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <random>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -325,6 +327,13 @@ uint64_t BoardSimulator::Impl::PollTimeoutUs(uint64_t nowUs) {
 void BoardSimulator::Impl::Run() {
     // The kernel may otherwise let a wake-up slip by 50 us, a few per cent of an exchange.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    // A wire does not wait for the CPU: on a busy machine a paced line's byte would
+    // otherwise leave whenever the scheduler gets round to this thread, milliseconds late.
+    // Where real-time scheduling is not allowed the thread keeps its place in the queue.
+    if (Options.Baud > 0) {
+        const sched_param priority{1};
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+    }
     while (!StopRequested) {
         pollfd fds[3];
         nfds_t count = 0;

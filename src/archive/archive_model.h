@@ -20,6 +20,7 @@ public:
 
     // "@DA?" or "@MA?", sent whenever the tab is shown.
     std::string CountRequest() const { return ArchiveCountRequest(Kind); }
+    std::string RecordPrefix() const { return std::string(ArchiveRecordPrefix(Kind)); }
     // The value of a "DA=" or "MA=" answer.
     void TakeCount(std::string_view value);
     int32_t Count() const { return RecordCount; }

@@ -4,20 +4,16 @@
 
 namespace velt {
 
-namespace {
-
-std::string_view RecordRequestPrefix(ArchiveKind kind) {
+std::string_view ArchiveRecordPrefix(ArchiveKind kind) {
     return kind == ArchiveKind::Daily ? "@DR" : "@MR";
 }
-
-} // namespace
 
 std::string ArchiveCountRequest(ArchiveKind kind) {
     return kind == ArchiveKind::Daily ? "@DA?" : "@MA?";
 }
 
 std::string ArchiveRecordRequest(ArchiveKind kind, int32_t number) {
-    return std::string(RecordRequestPrefix(kind)) + std::to_string(number) + "?";
+    return std::string(ArchiveRecordPrefix(kind)) + std::to_string(number) + "?";
 }
 
 void ArchiveRead::Start(int32_t count) {
@@ -41,7 +37,7 @@ std::vector<std::string> ArchiveRead::TakeRequests() {
 }
 
 bool ArchiveRead::ExchangeEnded(std::string_view request) {
-    const std::string_view prefix = RecordRequestPrefix(Kind);
+    const std::string_view prefix = ArchiveRecordPrefix(Kind);
     if (!request.starts_with(prefix))
         return false;
     return Outstanding.erase(IntOfText(request.substr(prefix.size()))) > 0;

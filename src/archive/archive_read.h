@@ -10,6 +10,8 @@ namespace velt {
 
 enum class ArchiveKind { Daily, Monthly };
 
+// "@DR" or "@MR": what every record request of the archive starts with.
+std::string_view ArchiveRecordPrefix(ArchiveKind kind);
 // "@DA?" or "@MA?".
 std::string ArchiveCountRequest(ArchiveKind kind);
 // "@DR<n>?" or "@MR<n>?", n in decimal.

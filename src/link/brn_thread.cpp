@@ -92,7 +92,7 @@ void TBrnThread::WaitFor() {
         Thread.join();
 }
 
-void TBrnThread::Synchronise(std::function<void(LinkWindow&)> call) {
+void TBrnThread::Synchronise(std::function<void(LinkWindow&)> call, bool wait) {
     uint64_t id = 0;
     {
         std::lock_guard lock(Gate->Mutex);
@@ -115,6 +115,8 @@ void TBrnThread::Synchronise(std::function<void(LinkWindow&)> call) {
         }
         gate->Done.notify_all();
     });
+    if (!wait)
+        return;
     std::unique_lock lock(Gate->Mutex);
     Gate->Done.wait(lock, [&] { return Gate->Finished >= id || Gate->Cancelled; });
 }
@@ -123,10 +125,10 @@ void TBrnThread::SyncStatusText(const std::string& utf8Text) {
     Synchronise([text = Text(utf8Text.c_str())](LinkWindow& w) { w.SyncStatusText(text); });
 }
 
-void TBrnThread::AddDebugLine(const std::string& cp1251Line) {
+void TBrnThread::AddDebugLine(const std::string& cp1251Line, bool wait) {
     if (!DebugLinesWanted)
         return;
-    Synchronise([cp1251Line](LinkWindow& w) { w.SyncDebugLine(cp1251Line); });
+    Synchronise([cp1251Line](LinkWindow& w) { w.SyncDebugLine(cp1251Line); }, wait);
 }
 
 void TBrnThread::SetLedState(int32_t state) {
@@ -429,15 +431,16 @@ void TBrnThread::RunTasks() {
 
 void TBrnThread::ExchangeTask() {
     TaskOk = false;
-    AddDebugLine("<" + CurrentTask.Cmd.Request);
+    const bool wait = !CurrentTask.Bulk;
+    AddDebugLine("<" + CurrentTask.Cmd.Request, wait);
     if (Link->Exchange(CurrentTask.Cmd.Request, CurrentTask.Cmd.Answer, true)) {
         TaskOk = true;
-        AddDebugLine(">" + CurrentTask.Cmd.Answer);
+        AddDebugLine(">" + CurrentTask.Cmd.Answer, wait);
         Failures = 0;
     } else {
         ++Failures;
     }
-    Synchronise([ok = TaskOk, task = CurrentTask](LinkWindow& w) { w.SyncAnswer(ok, task); });
+    Synchronise([ok = TaskOk, task = CurrentTask](LinkWindow& w) { w.SyncAnswer(ok, task); }, wait);
 }
 
 bool TBrnThread::WaitMs(uint32_t ms) {

@@ -87,10 +87,17 @@ public:
     }
     bool IsTerminated() const { return TerminateRequest; }
 
-    // Tasks from the window. The window de-duplicates exchanges (QueueCommand).
-    void AddExchange(const std::string& request, bool deduplicate = true, AskerSet askers = 0) {
-        Tasks.AddExchange(request, deduplicate, askers);
+    // Tasks from the window. The window de-duplicates exchanges (QueueCommand). A bulk
+    // exchange's answer and debug lines are handed to the window without waiting for it.
+    void AddExchange(const std::string& request, bool deduplicate = true, AskerSet askers = 0,
+                     bool bulk = false) {
+        Tasks.AddExchange(request, deduplicate, askers, bulk);
         Wake.Signal();
+    }
+    // Bulk exchanges queued ahead and not yet begun, dropped (an aborted read); returns
+    // their requests.
+    std::vector<std::string> DropBulkExchanges(const std::string& prefix) {
+        return Tasks.DropBulk(prefix);
     }
     void AddGsmCheck() {
         Tasks.AddGsmCheck();
@@ -146,10 +153,11 @@ private:
     // Waits `ms` unless terminated (or `stop` holds) first; false when stopped.
     bool Pause(uint32_t ms, const std::function<bool()>& stop = nullptr);
 
-    // Synchronised calls: run on the UI thread while this thread waits.
-    void Synchronise(std::function<void(LinkWindow&)> call);
+    // Synchronised calls: run on the UI thread while this thread waits, or with `wait`
+    // false only handed over, in order with the rest (a bulk exchange's).
+    void Synchronise(std::function<void(LinkWindow&)> call, bool wait = true);
     void SyncStatusText(const std::string& utf8Text);
-    void AddDebugLine(const std::string& cp1251Line);
+    void AddDebugLine(const std::string& cp1251Line, bool wait = true);
     void SetLedState(int32_t state);
 
     // GsmCheckHost

@@ -13,7 +13,9 @@ namespace velt {
 // Contract:
 // - Every call runs on the user-interface thread. The worker never calls these methods
 //   itself: it hands a job to the UI thread through the `UiPost` it was given and
-//   blocks until the job has run.
+//   blocks until the job has run. A bulk exchange's answer and debug lines are the one
+//   exception: handed over in order with the rest, without the worker waiting, so that a
+//   bulk read keeps the wire busy (the window limits how many it queues ahead).
 // - Texts are Windows-1251 bytes (board text and the worker's own messages alike);
 //   the window converts them with Cp1251ToUtf8 where it shows them.
 // - No deadlock on close: TBrnThread::Terminate() (called on the UI thread) releases

@@ -34,7 +34,8 @@ void TASK_LIST::Clear() {
     Items.clear();
 }
 
-void TASK_LIST::AddExchange(const std::string& request, bool deduplicate, AskerSet askers) {
+void TASK_LIST::AddExchange(const std::string& request, bool deduplicate, AskerSet askers,
+                            bool bulk) {
     std::lock_guard lock(Mutex);
     if (deduplicate) {
         const auto waiting = std::find_if(Items.begin(), Items.end(), [&](const TASK& t) {
@@ -45,7 +46,19 @@ void TASK_LIST::AddExchange(const std::string& request, bool deduplicate, AskerS
             return;
         }
     }
-    Items.push_back(TASK{TaskExchange, BRN_COMMAND{request, {}}, askers});
+    Items.push_back(TASK{TaskExchange, BRN_COMMAND{request, {}}, askers, bulk});
+}
+
+std::vector<std::string> TASK_LIST::DropBulk(const std::string& prefix) {
+    std::vector<std::string> dropped;
+    std::lock_guard lock(Mutex);
+    std::erase_if(Items, [&](const TASK& t) {
+        if (!t.Bulk || !t.Cmd.Request.starts_with(prefix))
+            return false;
+        dropped.push_back(t.Cmd.Request);
+        return true;
+    });
+    return dropped;
 }
 
 void TASK_LIST::AddGsmCheck() {

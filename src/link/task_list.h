@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace velt {
 
@@ -28,6 +29,9 @@ struct TASK {
     int32_t Kind = TaskNone;
     BRN_COMMAND Cmd;
     AskerSet Askers = 0;
+    // One of a bulk read's requests: its answer goes to the window without the worker
+    // waiting for it, so that the next request leaves at once.
+    bool Bulk = false;
 };
 
 // The worker's first-in first-out job list, the one structure shared under a lock.
@@ -43,7 +47,11 @@ public:
     // Queues an exchange for `askers`; with `deduplicate` an equal request that still
     // waits takes the askers in and nothing is added. The check and the append happen
     // under one lock.
-    void AddExchange(const std::string& request, bool deduplicate, AskerSet askers = 0);
+    void AddExchange(const std::string& request, bool deduplicate, AskerSet askers = 0,
+                     bool bulk = false);
+    // Removes the queued bulk exchanges whose request starts with `prefix`; returns their
+    // requests in queue order.
+    std::vector<std::string> DropBulk(const std::string& prefix);
     // Queues a GSM modem check; never de-duplicated.
     void AddGsmCheck();
 

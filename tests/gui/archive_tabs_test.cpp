@@ -456,7 +456,9 @@ TEST_F(LongArchiveSession, ProgressShowsWhileRecordsArriveAndBreakEndsTheRead) {
     ui.Break->click();
     const int atBreak = ui.List->topLevelItemCount();
     EXPECT_TRUE(ui.Break->isHidden());
-    // The few requests already queued still end; then nothing more is asked.
+    // The requests queued ahead are gone from the worker's queue at once: only the one on
+    // the wire and answers already handed over still end; then nothing more is asked.
+    EXPECT_TRUE(Window->Worker()->DropBulkExchanges("@DR").empty());
     ASSERT_TRUE(WaitFor([&] { return ui.Bar->isHidden(); }));
     const int atEnd = ui.List->topLevelItemCount();
     EXPECT_LE(atEnd, atBreak + 4);
@@ -491,6 +493,25 @@ TEST_F(SixtyDaysSession, ChartOfAWholeRead) {
     }
 }
 
+// A board reset mid-read forgets the read at once: nothing queued ahead is sent, only the
+// request already on the wire still ends.
+TEST_F(LongArchiveSession, BoardResetMidReadDropsTheRequestsQueuedAhead) {
+    ASSERT_TRUE(Online());
+    TArchiveTab* tab = Child<TArchiveTab>(Window.get(), "TabSheetDA");
+    const ArchiveControls ui = Controls(tab);
+    ASSERT_TRUE(OpenArchive(tab, "400"));
+    ui.Read->click();
+    ASSERT_TRUE(WaitFor([&] { return ui.Bar->value() >= 3; }));
+    Window->ResetBoardView();
+    EXPECT_FALSE(tab->Model().Progress().Active());
+    EXPECT_TRUE(ui.Bar->isHidden());
+    EXPECT_TRUE(Window->Worker()->DropBulkExchanges("@DR").empty());
+    QTest::qWait(300);
+    const qsizetype sent = DebugRequests("<@DR").size();
+    QTest::qWait(300);
+    EXPECT_EQ(DebugRequests("<@DR").size(), sent);
+}
+
 TEST_F(LongArchiveSession, BoardLeavingMidReadEndsTheRead) {
     ASSERT_TRUE(Online());
     TArchiveTab* tab = Child<TArchiveTab>(Window.get(), "TabSheetDA");
@@ -500,7 +521,7 @@ TEST_F(LongArchiveSession, BoardLeavingMidReadEndsTheRead) {
     ASSERT_TRUE(WaitFor([&] { return ui.Bar->value() >= 3; }));
     Board.Command("disconnect");
     ASSERT_TRUE(WaitFor([&] { return !Window->Worker()->Ready(); }));
-    EXPECT_TRUE(ui.Bar->isHidden());
+    ASSERT_TRUE(WaitFor([&] { return ui.Bar->isHidden(); }));
     EXPECT_FALSE(tab->Model().Progress().Active());
     EXPECT_EQ(ui.Count->text(), "");
 }

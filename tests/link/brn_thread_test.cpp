@@ -53,7 +53,8 @@ protected:
 
     // A worker over a fresh fake wire; `prepare` sets the wire up before the start.
     void Start(FakeTransport::Script script, bool tcp = false,
-               const std::function<void(FakeTransport&)>& prepare = nullptr) {
+               const std::function<void(FakeTransport&)>& prepare = nullptr,
+               UiPost post = InlinePost()) {
         if (Worker)
             Worker->Stop();
         Worker.reset();
@@ -64,7 +65,7 @@ protected:
         Wire->SetScript(std::move(script));
         if (prepare)
             prepare(*Wire);
-        Worker = std::make_unique<TBrnThread>(Window, InlinePost(), std::move(transport), 200);
+        Worker = std::make_unique<TBrnThread>(Window, std::move(post), std::move(transport), 200);
         Worker->Start();
     }
 
@@ -398,6 +399,53 @@ TEST_F(WorkerTest, StopWhileACallWaitsForTheWindowDoesNotDeadlock) {
     EXPECT_TRUE(Window.Events().empty());
 }
 
+// A bulk read's answers are handed over without the worker waiting for the window: its
+// requests leave one after the other while the window runs none of its calls, and the
+// answers, a lost one among them, come up in order.
+TEST_F(WorkerTest, BulkAnswersDoNotWaitForTheWindow) {
+    std::mutex mutex;
+    bool hold = false;
+    std::deque<std::function<void()>> held;
+    UiPost post = [&](std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex);
+            if (hold) {
+                held.push_back(std::move(job));
+                return;
+            }
+        }
+        job();
+    };
+    Start([](const std::string& r) { return r == "@DR1?" ? std::string() : AnsweringBoard(r); },
+          false, nullptr, post);
+    ASSERT_NO_FATAL_FAILURE(BringUp());
+    const size_t answered = Window.Count("answer");
+    {
+        std::lock_guard lock(mutex);
+        hold = true;
+    }
+    for (const char* request : {"@DR0?", "@DR1?", "@DR2?"})
+        Worker->AddExchange(request, true, 0, true);
+    ASSERT_TRUE(WaitUntil([&] { return Wire->Requests().back() == "@DR2?"; }));
+    ASSERT_TRUE(WaitUntil([&] { return Worker->State() == StateReady; }));
+    EXPECT_EQ(Window.Count("answer"), answered);
+    std::deque<std::function<void()>> jobs;
+    {
+        std::lock_guard lock(mutex);
+        hold = false;
+        jobs.swap(held);
+    }
+    for (auto& job : jobs)
+        job();
+    const auto answers = Window.Events("answer");
+    EXPECT_EQ(
+        std::vector<std::string>(answers.begin() + static_cast<long>(answered), answers.end()),
+        (std::vector<std::string>{"answer ok @DR0? $DR=DR", "answer failed @DR1? ",
+                                  "answer ok @DR2? $DR=DR"}));
+    EXPECT_EQ(Window.Events("debug <@DR"),
+              (std::vector<std::string>{"debug <@DR0?", "debug <@DR1?", "debug <@DR2?"}));
+}
+
 TEST(WorkerLogTest, ExchangeLogFollowsTheDebugFlag) {
     const std::string folder = testing::TempDir() + "velt_worker_log/";
     std::filesystem::remove_all(folder);
@@ -462,6 +510,23 @@ TEST(BoardAnswerTest, SplitAndReadOnce) {
         EXPECT_FALSE(a.Valid()) << line;
         EXPECT_EQ(a.Key, "") << line;
     }
+}
+
+// An aborted read takes back only its own requests queued ahead, in order.
+TEST(TaskListTest, DropBulkTakesOnlyTheReadsRequests) {
+    TASK_LIST list;
+    list.AddExchange("@DR0?", true, 0, true);
+    list.AddExchange("@DR1?", true);
+    list.AddExchange("@MR0?", true, 0, true);
+    list.AddExchange("@DR2?", true, 0, true);
+    list.AddGsmCheck();
+    EXPECT_EQ(list.DropBulk("@DR"), (std::vector<std::string>{"@DR0?", "@DR2?"}));
+    EXPECT_TRUE(list.DropBulk("@DR").empty());
+    std::vector<std::string> left;
+    TASK task;
+    while (list.Pop(task))
+        left.push_back(std::to_string(task.Kind) + task.Cmd.Request);
+    EXPECT_EQ(left, (std::vector<std::string>{"1@DR1?", "1@MR0?", "2"}));
 }
 
 } // namespace

@@ -121,7 +121,16 @@ void TFormBrnMain::BuildTabs() {
     const auto board = [this](AskerSet asker) {
         return TArchiveTab::BoardLink{
             [this, asker](const std::string& r) { QueueCommand(r, asker); },
-            [this] { return BoardReady(); }};
+            [this] { return BoardReady(); },
+            [this, asker](const std::string& r) {
+                if (LinkThread && LinkThread->Ready()) {
+                    LinkThread->AddExchange(r, true, asker, true);
+                }
+            },
+            [this](const std::string& prefix) {
+                return LinkThread ? LinkThread->DropBulkExchanges(prefix)
+                                  : std::vector<std::string>{};
+            }};
     };
     ArchiveDA = new TArchiveTab(ArchiveKind::Daily, board(AskerArchiveDay));
     PageControl1->addTab(ArchiveDA, QStringLiteral(" Суточный архив "));

@@ -177,6 +177,7 @@ void TArchiveTab::ButtonReadClick() {
 
 void TArchiveTab::ButtonBreakClick() {
     Archive.CancelRead();
+    DropQueuedAhead();
     ShowPendingItems();
     ShowReadProgress();
 }
@@ -243,6 +244,7 @@ void TArchiveTab::ShowPendingItems() {
 
 void TArchiveTab::Reset() {
     ShowPendingItems();
+    DropQueuedAhead();
     Archive.Reset();
     LabelCount->clear();
     LabelProgress->clear();
@@ -261,11 +263,17 @@ void TArchiveTab::SaveColumns() const {
 void TArchiveTab::Send(const std::vector<std::string>& requests) {
     for (const std::string& request : requests) {
         if (Board.Ready()) {
-            Board.Queue(request);
+            Board.QueueAhead(request);
             continue;
         }
         // A request the window drops never ends, so the read would wait for it forever.
         Archive.CancelRead();
+        Archive.ExchangeEnded(request);
+    }
+}
+
+void TArchiveTab::DropQueuedAhead() {
+    for (const std::string& request : Board.DropAhead(Archive.RecordPrefix())) {
         Archive.ExchangeEnded(request);
     }
 }

@@ -33,6 +33,10 @@ public:
     struct BoardLink {
         std::function<void(const std::string&)> Queue; // the window's QueueCommand
         std::function<bool()> Ready;                   // a board takes requests now
+        // A record request queued ahead: its answer comes without the worker waiting.
+        std::function<void(const std::string&)> QueueAhead;
+        // The requests with this prefix queued ahead and not yet on the wire, dropped.
+        std::function<std::vector<std::string>(const std::string&)> DropAhead;
     };
 
     TArchiveTab(ArchiveKind kind, BoardLink board, QWidget* parent = nullptr);
@@ -63,6 +67,8 @@ private:
     void pmCsvClick();
     void BuildListView(const QString& suffix);
     void Send(const std::vector<std::string>& requests);
+    // An aborted or forgotten read leaves nothing on the board's queue.
+    void DropQueuedAhead();
     void ShowReadProgress();
     // Items and progress reach the screen a few times a second while a read runs: a
     // repaint per record would cost more than the record's time on the wire.
