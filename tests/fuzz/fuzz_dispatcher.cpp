@@ -5,11 +5,11 @@
 // built once with its worker stopped, so no request ever goes out. Each input starts from
 // a reset board view on the Setup tab. No path from here opens a modal dialog: those open
 // only on the operator's clicks.
+#include "link/board_checks.h"
 #include "link/task_list.h"
 #include "scratch_folder.h"
 #include "ui/shell/form_brn_main.h"
 #include "ui/tabs/board_text.h"
-#include "ui/tabs/test_checks.h"
 
 #include <QApplication>
 #include <QLabel>

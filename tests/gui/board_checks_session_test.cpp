@@ -9,8 +9,8 @@
 #include "board/board_simulator.h"
 #include "gui_fixture.h"
 #include "link/brn_thread.h"
+#include "link/indicator_patterns.h"
 #include "ui/tabs/frame_ind.h"
-#include "ui/tabs/indicator_patterns.h"
 #include "ui/tabs/indicator_tab.h"
 #include "ui/tabs/test_tab.h"
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "gui_fixture.h"
+#include "link/indicator_patterns.h"
 #include "platform/clock.h"
 #include "ui/tabs/frame_ind.h"
 #include "ui/tabs/frame_symbol.h"
-#include "ui/tabs/indicator_patterns.h"
 #include "ui/tabs/indicator_tab.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 // meter-link test's steps and the modem identification.
 #include <gtest/gtest.h>
 
-#include "ui/tabs/test_checks.h"
+#include "link/board_checks.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "link/indicator_patterns.h"
 #include "ui/tabs/frame_symbol.h"
-#include "ui/tabs/indicator_patterns.h"
 
 #include <QFrame>
 #include <array>

@@ -1,6 +1,6 @@
 #include "ui/tabs/frame_symbol.h"
 
-#include "ui/tabs/indicator_patterns.h"
+#include "link/indicator_patterns.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,9 +1,10 @@
 #include "ui/tabs/gsm_tab.h"
 
+#include "link/board_checks.h"
+#include "link/indicator_patterns.h"
 #include "storage/int_of_text.h"
 #include "ui/common/pictures.h"
 #include "ui/common/settings_access.h"
-#include "ui/tabs/indicator_patterns.h"
 #include "ui/tabs/tab_host.h"
 
 #include <QHBoxLayout>
@@ -123,7 +124,7 @@ void TGsmTab::ShowLevel(bool ok, int level) {
         AddLine(QStringLiteral("Уровень сигнала: %1").arg(level));
         const int32_t min = EditValue(EditGsmMin);
         const int32_t max = EditValue(EditGsmMax);
-        if (min <= level && level <= max) {
+        if (GsmLevelPasses(ok, level, min, max)) {
             LabelGsmResult->setText(QStringLiteral("%1  OK").arg(level));
             ImageGLev.ShowGreen();
         } else {

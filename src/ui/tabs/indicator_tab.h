@@ -1,7 +1,7 @@
 #pragma once
 
+#include "link/indicator_patterns.h"
 #include "ui/tabs/check_pictures.h"
-#include "ui/tabs/indicator_patterns.h"
 
 #include <QWidget>
 #include <cstdint>

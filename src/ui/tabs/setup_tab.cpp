@@ -1,12 +1,12 @@
 #include "ui/tabs/setup_tab.h"
 
 #include "link/board_protocol.h"
+#include "link/indicator_patterns.h"
 #include "storage/int_of_text.h"
 #include "ui/common/pictures.h"
 #include "ui/common/steady_label.h"
 #include "ui/tabs/board_text.h"
 #include "ui/tabs/frame_param.h"
-#include "ui/tabs/indicator_patterns.h"
 #include "ui/tabs/tab_host.h"
 #include "ui/tabs/verdict_panel.h"
 

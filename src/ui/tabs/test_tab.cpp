@@ -3,12 +3,12 @@
 // the Test tab's own GSM modem check, both stepped by the timer, and the verdict.
 #include "ui/tabs/test_tab.h"
 
+#include "link/indicator_patterns.h"
 #include "platform/clock.h"
 #include "storage/int_of_text.h"
 #include "ui/common/form_placement.h"
 #include "ui/common/pictures.h"
 #include "ui/tabs/board_text.h"
-#include "ui/tabs/indicator_patterns.h"
 #include "ui/tabs/tab_host.h"
 
 #include <QActionGroup>
@@ -23,9 +23,7 @@ namespace velt {
 
 namespace {
 
-constexpr int GsmPowerUpTicks = 9;
 constexpr int GsmProgressMaximum = 10;
-constexpr int GsmAnswerWaitTicks = 2;
 const char* const LimeStyle = "background: #00ff00;";
 const char* const SilverStyle = "background: #c0c0c0;";
 
@@ -274,35 +272,23 @@ void TTestTab::ShowVoltages(const AcReading& reading) {
     }
 }
 
-// Stage 2: the board passed "ATE0I" to the modem ("1") or could not ("0").
-void TTestTab::ModemCommandAnswer(const std::string& value) {
-    if (GsmStage != ModemCheckStage::CommandSent) {
-        return;
-    }
-    if (!value.empty() && value[0] == '0') {
-        GsmStage = ModemCheckStage::Idle;
+// The modem check's answers: "ATE0I" passed on or not, the modem's answer, power off.
+void TTestTab::ModemCheckAnswered(const std::string& key, const std::string& value) {
+    const bool asked = GsmStage == ModemCheckStage::AnswerAsked;
+    const ModemCheckStep step = ModemCheckAnswer(GsmStage, GsmTicks, key, value);
+    if (step.Ended && !asked) {
         Host.ShowProgress(QString(), 0);
-    } else {
-        GsmStage = ModemCheckStage::AnswerWait;
-        GsmTicks = 0;
-    }
-}
-
-// Stage 4: the modem's answer to "ATE0I"; then the modem is switched off.
-void TTestTab::ModemAnswer(const std::string& value) {
-    if (GsmStage != ModemCheckStage::AnswerAsked) {
-        return;
-    }
-    if (value.find("OK") != std::string::npos) {
+    } else if (step.Ended && step.Passed) {
         ImageGsm.ShowGreen();
         Checks.PendingChecks &= ~CheckMask(CheckGsm);
         LabelGsm->setText(FromBoard(ModemIdentification(value)));
-    } else {
+    } else if (step.Ended) {
         ImageGsm.ShowRed();
         Checks.PendingChecks |= CheckMask(CheckGsm);
     }
-    Host.QueueCommand("@MP=0", AskerTest);
-    GsmStage = ModemCheckStage::PowerOff;
+    if (!step.Request.empty()) {
+        Host.QueueCommand(step.Request, AskerTest);
+    }
 }
 
 void TTestTab::Answer(const BoardAnswer& answer) {
@@ -321,14 +307,8 @@ void TTestTab::Answer(const BoardAnswer& answer) {
         LabelTemperature->setText(QStringLiteral("T: ") + FromBoard(value) + QStringLiteral(" °C"));
     } else if (key == "AC=") {
         ShowVoltages(answer.Voltages);
-    } else if (key == "MC=") {
-        ModemCommandAnswer(value);
-    } else if (key == "MA=") {
-        ModemAnswer(value);
-    } else if (key == "MP=") {
-        if (!value.empty() && value[0] == '0') {
-            GsmStage = ModemCheckStage::Idle;
-        }
+    } else if (key == "MC=" || key == "MA=" || key == "MP=") {
+        ModemCheckAnswered(key, value);
     } else if (key == "SY=") {
         MeterSerialAnswer(value);
     } else if (key == "CV=") {
@@ -390,10 +370,8 @@ void TTestTab::Shown() {
 void TTestTab::ButtonGsmClick() {
     Checks.GsmAutoStarted = true;
     LabelGsm->clear();
-    Host.QueueCommand("@MP=1", AskerTest);
+    Host.QueueCommand(StartModemCheck(GsmStage, GsmTicks).Request, AskerTest);
     Host.ShowProgress(QStringLiteral("Включение GSM модема ..."), GsmProgressMaximum);
-    GsmStage = ModemCheckStage::PowerUp;
-    GsmTicks = 0;
 }
 
 // Restarts the link test without restarting its clock.
@@ -429,26 +407,22 @@ void TTestTab::pmCopyTextClick() {
 
 // ---- the timer's steps
 
-// Stage 1: the modem powers up for nine ticks, then hears "ATE0I".
-void TTestTab::GsmPowerUpStep() {
-    ++GsmTicks;
-    Host.SetProgressStep(GsmTicks);
-    if (GsmTicks >= GsmPowerUpTicks) {
-        Host.ShowProgress(QString(), 0);
-        Host.SetProgressText(QStringLiteral("Посылка AT команды модему ..."));
-        Host.QueueCommand("@MC=ATE0I\r", AskerTest);
-        GsmStage = ModemCheckStage::CommandSent;
-    }
-}
-
-// Stage 3: the modem's answer is asked for on the third tick.
-void TTestTab::GsmWaitStep() {
-    if (GsmTicks >= GsmAnswerWaitTicks) {
-        Host.QueueCommand("@MA?", AskerTest);
-        GsmStage = ModemCheckStage::AnswerAsked;
+// The modem check's step, with its progress on the panel.
+void TTestTab::ModemCheckStepped() {
+    const ModemCheckStage before = GsmStage;
+    const ModemCheckStep step = ModemCheckTick(GsmStage, GsmTicks);
+    if (before == ModemCheckStage::PowerUp) {
+        Host.SetProgressStep(GsmTicks);
+        if (GsmStage == ModemCheckStage::CommandSent) {
+            Host.ShowProgress(QString(), 0);
+            Host.SetProgressText(QStringLiteral("Посылка AT команды модему ..."));
+        }
+    } else if (GsmStage == ModemCheckStage::AnswerAsked && before != GsmStage) {
         Host.SetProgressText(QStringLiteral("Ожидание ответа модема ..."));
     }
-    ++GsmTicks;
+    if (!step.Request.empty()) {
+        Host.QueueCommand(step.Request, AskerTest);
+    }
 }
 
 void TTestTab::TimerTick() {
@@ -461,12 +435,7 @@ void TTestTab::TimerTick() {
         GsmStage = ModemCheckStage::Idle;
         Host.QueueCommand("@MP=0", AskerTest);
     }
-    if (GsmStage == ModemCheckStage::PowerUp) {
-        GsmPowerUpStep();
-    }
-    if (GsmStage == ModemCheckStage::AnswerWait) {
-        GsmWaitStep();
-    }
+    ModemCheckStepped();
     if (Checks.PendingChecks == 0 && !Checks.VerdictShown) {
         LabelOk->show();
         Checks.VerdictShown = true;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "link/board_answer.h"
+#include "link/board_checks.h"
 #include "ui/tabs/check_pictures.h"
-#include "ui/tabs/test_checks.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -53,10 +53,8 @@ private:
     void VolumeAnswer(const std::string& value);
     void MeterSerialAnswer(const std::string& value);
     void IonModeAnswer(const std::string& value);
-    void ModemCommandAnswer(const std::string& value);
-    void ModemAnswer(const std::string& value);
-    void GsmPowerUpStep();
-    void GsmWaitStep();
+    void ModemCheckAnswered(const std::string& key, const std::string& value);
+    void ModemCheckStepped();
 
     void ButtonGsmClick();
     void ImageLinkRedClick();

@@ -1,4 +1,4 @@
-#include "ui/tabs/test_checks.h"
+#include "link/board_checks.h"
 
 #include "link/board_protocol.h"
 
@@ -97,6 +97,76 @@ std::string ModemIdentification(std::string_view modemAnswer) {
         return std::string(modemAnswer);
     }
     return std::string(modemAnswer.substr(sim, IdentificationLength));
+}
+
+ModemCheckStep StartModemCheck(ModemCheckStage& stage, int32_t& ticks) {
+    stage = ModemCheckStage::PowerUp;
+    ticks = 0;
+    return {"@MP=1"};
+}
+
+ModemCheckStep ModemCheckTick(ModemCheckStage& stage, int32_t& ticks) {
+    ModemCheckStep step;
+    if (stage == ModemCheckStage::PowerUp) {
+        if (++ticks >= ModemPowerUpTicks) {
+            step.Request = "@MC=ATE0I\r";
+            stage = ModemCheckStage::CommandSent;
+        }
+    } else if (stage == ModemCheckStage::AnswerWait) {
+        if (ticks >= ModemAnswerWaitTicks) {
+            step.Request = "@MA?";
+            stage = ModemCheckStage::AnswerAsked;
+        }
+        ++ticks;
+    }
+    return step;
+}
+
+ModemCheckStep ModemCheckAnswer(ModemCheckStage& stage, int32_t& ticks, std::string_view key,
+                                std::string_view value) {
+    ModemCheckStep step;
+    const bool zero = !value.empty() && value[0] == '0';
+    if (key == "MC=" && stage == ModemCheckStage::CommandSent) {
+        // "0": the board could not pass the command on.
+        stage = zero ? ModemCheckStage::Idle : ModemCheckStage::AnswerWait;
+        ticks = 0;
+        step.Ended = zero;
+    } else if (key == "MA=" && stage == ModemCheckStage::AnswerAsked) {
+        step.Ended = true;
+        step.Passed = value.find("OK") != std::string_view::npos;
+        step.Request = "@MP=0";
+        stage = ModemCheckStage::PowerOff;
+    } else if (key == "MP=" && zero) {
+        stage = ModemCheckStage::Idle;
+    }
+    return step;
+}
+
+const char* CheckCaption(int bit) {
+    switch (bit) {
+    case CheckGsm:
+        return "GSM модем";
+    case CheckMagnet:
+        return "Магнитный датчик";
+    case CheckVolume:
+        return "Объём";
+    case CheckSerial:
+        return "Серийный номер";
+    case CheckTemperature:
+        return "Температура";
+    case CheckBattery:
+        return "Батарея";
+    case CheckSim:
+        return "Датчик SIM карты";
+    case CheckIonistor:
+        return "Ионисторы";
+    default:
+        return "";
+    }
+}
+
+bool GsmLevelPasses(bool measured, int32_t level, int32_t min, int32_t max) {
+    return measured && level >= 0 && min <= level && level <= max;
 }
 
 LinkTestAction StepLinkTest(LinkTestStage& state, uint32_t& stepTick, uint32_t now,

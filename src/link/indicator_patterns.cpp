@@ -1,4 +1,4 @@
-#include "ui/tabs/indicator_patterns.h"
+#include "link/indicator_patterns.h"
 
 namespace velt {
 

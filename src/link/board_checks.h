@@ -1,8 +1,8 @@
 #pragma once
 
-// The Test tab's rules without a window: what a status or voltage answer does to the
-// checks, one step of the meter-link test, and the texts the tab shows. The tab applies
-// the outcomes to its pictures and labels (test_tab.cpp).
+// The board checks' rules, shared by the Test tab and the board run: what a status or
+// voltage answer does to the checks, one step of the meter-link test, and the texts the
+// tab shows. The tab applies the outcomes to its pictures and labels (test_tab.cpp).
 
 #include "link/board_protocol.h"
 
@@ -86,6 +86,27 @@ enum class ModemCheckStage : int32_t {
     AnswerAsked, // "@MA?" sent
     PowerOff,    // "@MP=0" sent; idle again when the board confirms
 };
+
+// The modem check, step by step on the 500 ms tick: the modem powers up for nine ticks,
+// hears "ATE0I", its answer is asked for two ticks later, then it is switched off.
+struct ModemCheckStep {
+    std::string Request; // queued when not empty
+    bool Ended = false;  // the check has its outcome
+    bool Passed = false; // the modem answered "OK"
+};
+constexpr int32_t ModemPowerUpTicks = 9;
+constexpr int32_t ModemAnswerWaitTicks = 2;
+ModemCheckStep StartModemCheck(ModemCheckStage& stage, int32_t& ticks);
+ModemCheckStep ModemCheckTick(ModemCheckStage& stage, int32_t& ticks);
+// The board's "MC=", "MA=" and "MP=" answers; others change nothing.
+ModemCheckStep ModemCheckAnswer(ModemCheckStage& stage, int32_t& ticks, std::string_view key,
+                                std::string_view value);
+
+// What a check is called where a verdict names it: the Test tab's caption.
+const char* CheckCaption(int bit);
+
+// The GSM tab's judgement of a measured signal level against the norm.
+bool GsmLevelPasses(bool measured, int32_t level, int32_t min, int32_t max);
 
 // The meter-link test's stages: each fetch is asked of the board, then its value read
 // once the board's status shows the meter answered.
