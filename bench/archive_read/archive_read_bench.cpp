@@ -9,18 +9,13 @@
 // same rate, handing each byte over when its stop bit is out, so a program that costs
 // nothing scores 1.00. Nothing stands between the program and veltsim.
 //
-// Where the time goes (1,000 records, 2 cores shared with other builds, load 3 to 6): the
-// ratio is 1.06 to 1.12. Of the 0.3 to 0.6 ms a record costs beyond its 5.02 ms of wire,
-// about 0.25 ms is the answer's synchronised call (0.15 to 0.2 ms before the UI thread takes
-// it up, 0.06 ms in the window's handler, then the worker's wake-up); the rest is the
-// wake-ups of the worker and of veltsim on a busy machine. veltsim dates a request by the
-// kernel's stamp and answers it from its arrival, so its own late wake-ups cost only when
-// an answer's last byte leaves late.
-//
-// On an idle machine (Release, 2 cores) the ratio is 1.16 to 1.22. The worker's wait for the
-// answer's synchronised call then takes a median 0.19 ms but a mean 0.5 ms: a call that
-// arrives while the UI thread repaints the list (ten times a second) or the chart (once a
-// second) waits for it, up to 7 to 9 ms at the 99th percentile.
+// Where the time goes: the worker no longer waits for the window on a record's answer (it
+// hands the answer over and sends the next request queued ahead at once), so the window's
+// repaints and the chart cost the read nothing while it keeps a few requests queued. What is
+// left per record is veltsim's own lateness on the wire (bench/wire_pace: about 0.04 ms) and
+// the worker's wake-up on the answer's last byte. On the development machine with its
+// compilers paused (Release, 2 cores): 1.027 to 1.039, against 1.068 to 1.078 when the
+// worker waited for the window on every answer.
 //
 // Usage: archive_read_bench [records [veltsim]]   (default 1000, the veltsim built here)
 

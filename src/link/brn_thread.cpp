@@ -125,10 +125,10 @@ void TBrnThread::SyncStatusText(const std::string& utf8Text) {
     Synchronise([text = Text(utf8Text.c_str())](LinkWindow& w) { w.SyncStatusText(text); });
 }
 
-void TBrnThread::AddDebugLine(const std::string& cp1251Line, bool wait) {
+void TBrnThread::AddDebugLine(const std::string& cp1251Line) {
     if (!DebugLinesWanted)
         return;
-    Synchronise([cp1251Line](LinkWindow& w) { w.SyncDebugLine(cp1251Line); }, wait);
+    Synchronise([cp1251Line](LinkWindow& w) { w.SyncDebugLine(cp1251Line); });
 }
 
 void TBrnThread::SetLedState(int32_t state) {
@@ -431,16 +431,31 @@ void TBrnThread::RunTasks() {
 
 void TBrnThread::ExchangeTask() {
     TaskOk = false;
-    const bool wait = !CurrentTask.Bulk;
-    AddDebugLine("<" + CurrentTask.Cmd.Request, wait);
+    // A bulk exchange's debug lines go over with its answer in one hand-over: the next
+    // request leaves sooner.
+    const bool bulk = CurrentTask.Bulk;
+    std::vector<std::string> lines;
+    const auto debug = [&](std::string line) {
+        if (!bulk)
+            AddDebugLine(line);
+        else if (DebugLinesWanted)
+            lines.push_back(std::move(line));
+    };
+    debug("<" + CurrentTask.Cmd.Request);
     if (Link->Exchange(CurrentTask.Cmd.Request, CurrentTask.Cmd.Answer, true)) {
         TaskOk = true;
-        AddDebugLine(">" + CurrentTask.Cmd.Answer, wait);
+        debug(">" + CurrentTask.Cmd.Answer);
         Failures = 0;
     } else {
         ++Failures;
     }
-    Synchronise([ok = TaskOk, task = CurrentTask](LinkWindow& w) { w.SyncAnswer(ok, task); }, wait);
+    Synchronise(
+        [ok = TaskOk, task = CurrentTask, lines = std::move(lines)](LinkWindow& w) {
+            for (const std::string& line : lines)
+                w.SyncDebugLine(line);
+            w.SyncAnswer(ok, task);
+        },
+        !bulk);
 }
 
 bool TBrnThread::WaitMs(uint32_t ms) {

@@ -157,7 +157,7 @@ private:
     // false only handed over, in order with the rest (a bulk exchange's).
     void Synchronise(std::function<void(LinkWindow&)> call, bool wait = true);
     void SyncStatusText(const std::string& utf8Text);
-    void AddDebugLine(const std::string& cp1251Line, bool wait = true);
+    void AddDebugLine(const std::string& cp1251Line);
     void SetLedState(int32_t state);
 
     // GsmCheckHost

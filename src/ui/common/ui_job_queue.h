@@ -21,6 +21,7 @@ public:
     UiPost Poster();
 
 private:
+    void Wake();
     void RunNext();
 
     std::mutex Mutex;
