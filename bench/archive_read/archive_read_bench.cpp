@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     QFile ini(data.path() + "/VeltMaster/VeltMaster.ini");
     if (!ini.open(QIODevice::WriteOnly))
         Fail("cannot write the settings");
-    ini.write("[SETUP]\r\nUseTcp=1\r\nTcpAdr=127.0.0.1\r\nTcpPort=" +
+    ini.write("[SETUP]\r\nRunAuto=0\r\nUseTcp=1\r\nTcpAdr=127.0.0.1\r\nTcpPort=" +
               QByteArray::number(boardPort) + "\r\n");
     ini.close();
 

@@ -41,7 +41,7 @@ PIDS+=($!)
 DISPLAY_NUMBER=$(wait_for_line "$WORK/display" 's/^\([0-9][0-9]*\)$/\1/p')
 
 mkdir -p "$WORK/data/VeltMaster"
-printf '[SETUP]\r\nUseTcp=1\r\nTcpAdr=127.0.0.1\r\nTcpPort=%s\r\n' "$PORT" \
+printf '[SETUP]\r\nRunAuto=0\r\nUseTcp=1\r\nTcpAdr=127.0.0.1\r\nTcpPort=%s\r\n' "$PORT" \
     >"$WORK/data/VeltMaster/VeltMaster.ini"
 DISPLAY=":$DISPLAY_NUMBER" XDG_DATA_HOME="$WORK/data" "$BUILD_DIR/src/app/veltmaster" \
     >"$WORK/program.out" 2>&1 &

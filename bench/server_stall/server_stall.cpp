@@ -79,10 +79,11 @@ int main(int argc, char* argv[]) {
     if (!ini.open(QIODevice::WriteOnly)) {
         return Fail("cannot write " + ini.fileName().toStdString());
     }
-    ini.write(("[SETUP]\nFIO=Оператор\nAutoDisconnect=0\nServerTimeOut=10000\nServerUrl=" +
-               server.Url() + "\nServerCaFile=" + work.File("server.crt") +
-               "\nUseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(board.Port()) + "\n")
-                  .c_str());
+    ini.write(
+        ("[SETUP]\nRunAuto=0\nFIO=Оператор\nAutoDisconnect=0\nServerTimeOut=10000\nServerUrl=" +
+         server.Url() + "\nServerCaFile=" + work.File("server.crt") +
+         "\nUseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(board.Port()) + "\n")
+            .c_str());
     ini.close();
 
     CountingWindow window;

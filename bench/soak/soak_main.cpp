@@ -61,7 +61,7 @@ bool WriteSettings(const QTemporaryDir& data, uint16_t port) {
     QDir(data.path()).mkpath(QStringLiteral("VeltMaster"));
     QFile ini(data.path() + QStringLiteral("/VeltMaster/VeltMaster.ini"));
     const std::string text =
-        "[SETUP]\nUseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(port) + "\n";
+        "[SETUP]\nRunAuto=0\nUseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(port) + "\n";
     return ini.open(QIODevice::WriteOnly) &&
            ini.write(text.data(), static_cast<qint64>(text.size())) ==
                static_cast<qint64>(text.size());

@@ -53,8 +53,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "timer_jitter: cannot write %s\n", qPrintable(ini.fileName()));
         return 1;
     }
-    ini.write(("[SETUP]\nUseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(board.Port()) +
-               "\nTimeOut=500\n")
+    ini.write(("[SETUP]\nRunAuto=0\nUseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" +
+               std::to_string(board.Port()) + "\nTimeOut=500\n")
                   .c_str());
     ini.close();
 

@@ -31,16 +31,18 @@ std::string TempDataFolder::IniText() const {
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
-std::string TcpLinkSetup(uint16_t port) {
-    return "UseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(port) + "\n";
+std::string TcpLinkSetup(uint16_t port, bool run) {
+    return "UseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(port) +
+           "\nRunAuto=" + (run ? "1" : "0") + "\n";
 }
 
 SimulatedBench::SimulatedBench(const BoardOptions& options, const std::string& setup)
     : Board(options) {
     std::string error;
     EXPECT_TRUE(Board.ListenTcp(0, &error)) << error;
-    Folder = std::make_unique<TempDataFolder>("[SETUP]\n" + TcpLinkSetup(Board.Port()) +
-                                              "PanelDebug=1\n" + setup);
+    Folder = std::make_unique<TempDataFolder>(
+        "[SETUP]\n" + TcpLinkSetup(Board.Port(), setup.find("RunAuto=1") != std::string::npos) +
+        "PanelDebug=1\n" + setup);
     Window = std::make_unique<TFormBrnMain>();
 }
 

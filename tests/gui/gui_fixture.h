@@ -33,7 +33,8 @@ private:
 };
 
 // The "SETUP" keys that point the link at a loopback TCP port.
-std::string TcpLinkSetup(uint16_t port);
+// With the board run off (RunAuto=0) unless `run`: the tabs' tests drive the board by hand.
+std::string TcpLinkSetup(uint16_t port, bool run = false);
 
 // A window (not shown yet) whose link goes over loopback TCP to an in-process simulated
 // board, with the debug panel on so that tests can read the exchange in it; `setup` adds

@@ -106,6 +106,7 @@ void TFormSetup::FormCreate() {
     EditFIO->setText(SetupText("FIO", QString()));
     EditStendNum->setText(QString::number(SetupInt("StendNum", 1)));
     CheckBoxAutoDisconnect->setChecked(SetupBool("AutoDisconnect", true));
+    CheckBoxRunAuto->setChecked(SetupBool("RunAuto", true));
     EditServerUrl->setText(SetupText(KeyServerUrl, QString::fromUtf8(DefaultServerUrl)));
     EditServerUser->setText(SetupText(KeyServerUser, QString::fromUtf8(DefaultServerUser)));
     EditServerPassword->setText(
@@ -311,6 +312,7 @@ void TFormSetup::FormClose() {
     WriteIniInt(SetupSection, "StendNum", IntOfText(EditStendNum->text().toStdString()));
     WriteIniBool(SetupSection, "AutoPrint", CheckBoxAutoPrint->isChecked());
     WriteIniBool(SetupSection, "AutoDisconnect", CheckBoxAutoDisconnect->isChecked());
+    WriteIniBool(SetupSection, "RunAuto", CheckBoxRunAuto->isChecked());
     WriteWhenChanged(KeyServerUrl, DefaultServerUrl, EditServerUrl);
     WriteWhenChanged(KeyServerUser, DefaultServerUser, EditServerUser);
     WriteWhenChanged(KeyServerPassword, DefaultServerPassword, EditServerPassword);

@@ -93,6 +93,7 @@ private:
     QLineEdit* EditPassword = nullptr;
     QCheckBox* CheckBoxPassword = nullptr;
     QCheckBox* CheckBoxAutoDisconnect = nullptr;
+    QCheckBox* CheckBoxRunAuto = nullptr;
     QCheckBox* CheckBoxAutoPrint = nullptr;
 
     QListWidget* sSkinSelector1 = nullptr;

@@ -153,6 +153,9 @@ void TFormSetup::BuildSafetyPage() {
     CheckBoxAutoDisconnect =
         Named(new QCheckBox(QStringLiteral("Отключаться после успешной записи в БД")),
               "CheckBoxAutoDisconnect");
+    CheckBoxRunAuto =
+        Named(new QCheckBox(QStringLiteral("Проверять плату сразу после её подключения")),
+              "CheckBoxRunAuto");
     auto* hint = Named(new QLabel(QStringLiteral("Оставьте поле ввода пустым для отмены пароля")),
                        "LabelPasswordHint");
     hint->setEnabled(false);
@@ -167,6 +170,7 @@ void TFormSetup::BuildSafetyPage() {
     page->addWidget(hint);
     page->addSpacing(16);
     page->addWidget(CheckBoxAutoDisconnect);
+    page->addWidget(CheckBoxRunAuto);
     page->addStretch(1);
 
     // The password's exit handler is the TCP address's.

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <algorithm>
+#include <utility>
 
 namespace velt {
 
@@ -98,9 +99,11 @@ void TFormBrnMain::ResetBoardView() {
     ArchiveDA->Reset();
     ArchiveMA->Reset();
     LastAnswers->Clear();
+    BoardRunner->BoardLost("плата отключилась");
 }
 
 void TFormBrnMain::Timer1Timer() {
+    BoardRunner->Tick();
     if (LinkThread) {
         UpdateOnlineClock();
         if (LinkThread->FailureCount() > FailuresBeforeRehandshake &&
@@ -175,10 +178,19 @@ void TFormBrnMain::SyncBoardLine(bool terminated, const std::string& line) {
 void TFormBrnMain::SyncLedState(int32_t ledState) {
     Header->ShowLed(ledState);
     OnlineSince = ledState == LedReady ? TickCount() : 0;
+    RunDue = ledState == LedReady;
+    if (ledState == LedOpening) {
+        BoardRunner->BoardLost("связь с платой потеряна");
+    }
 }
 
+// A board that has just taken the handshake has its view reset, then its run starts.
 void TFormBrnMain::SyncReset() {
     ResetBoardView();
+    if (std::exchange(RunDue, false) && SetupBool("RunAuto", true)) {
+        BoardRunner->SetSettings(ReadRunSettings());
+        BoardRunner->BoardOnline();
+    }
 }
 
 void TFormBrnMain::SyncGsmProgress(const std::string& text) {
@@ -187,6 +199,7 @@ void TFormBrnMain::SyncGsmProgress(const std::string& text) {
 
 void TFormBrnMain::SyncGsmResult(bool taskOk, int32_t level) {
     TabSheetGsm->ShowLevel(taskOk, level);
+    BoardRunner->GsmResult(taskOk, level);
 }
 
 } // namespace velt

@@ -17,6 +17,7 @@
 #include "ui/shell/debug_panel.h"
 #include "ui/shell/header_bar.h"
 #include "ui/shell/progress_panel.h"
+#include "ui/shell/run_strip.h"
 #include "ui/tabs/archive_tab.h"
 #include "ui/tabs/board_answers.h"
 #include "ui/tabs/database_tab.h"
@@ -26,6 +27,7 @@
 #include "ui/tabs/test_tab.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QSplitter>
@@ -68,9 +70,12 @@ TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     auto* mainLayout = new QVBoxLayout(panelMain);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
+    RunStrip = new TRunStrip(panelMain);
     mainLayout->addWidget(Header);
+    mainLayout->addWidget(RunStrip);
     mainLayout->addWidget(PageControl1, 1);
     BuildTabs();
+    BuildRun();
 
     PanelDebug = new TDebugPanel;
     Splitter1 = new QSplitter(Qt::Horizontal);
@@ -195,6 +200,7 @@ void TFormBrnMain::FormClose() {
     LastAnswers->Clear();
     ServerRunner->Stop();
     Timer1->stop();
+    qApp->removeEventFilter(this);
     ClosingFlag() = true;
     StopLink();
     SaveFormPlacement(*this);

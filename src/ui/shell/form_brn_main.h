@@ -18,10 +18,12 @@
 //   line and its end to the form's queue.
 
 #include "link/link_window.h"
+#include "run/board_run.h"
 #include "ui/dialogs/skin_manager.h"
 #include "ui/tabs/tab_host.h"
 
 #include <QMainWindow>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,6 +51,7 @@ class THeaderBar;
 class TIndicatorTab;
 class TJournalHub;
 class TProgressPanel;
+class TRunStrip;
 class TSetupTab;
 class TTestTab;
 class TUnsentCounter;
@@ -59,7 +62,7 @@ class UiJobQueue;
 // connection_control.cpp (the worker, the 500 ms tick, the synchronised calls),
 // answer_dispatch.cpp, access_gate.cpp, journal_wiring.cpp, print_labels.cpp. Each tab is
 // a widget of its own that reaches the window only through TabHost.
-class TFormBrnMain : public QMainWindow, public LinkWindow, public TabHost {
+class TFormBrnMain : public QMainWindow, public LinkWindow, public TabHost, private RunPeer {
     Q_OBJECT
 public:
     explicit TFormBrnMain(QWidget* parent = nullptr);
@@ -78,6 +81,7 @@ public:
     void AddDebugLine(const QString& text);
     void StopLink();
     TBrnThread* Worker() const { return LinkThread.get(); }
+    const BoardRun& Run() const { return *BoardRunner; }
 
     // ---- what the tabs are given (TabHost)
     // Bytes as they go on the wire (Windows-1251).
@@ -126,8 +130,21 @@ private:
     void DockDebugPanel();
     void mSetupClick();
     void mPrintClick(); // print_labels.cpp
+    // The marked templates printed with `serial`; what failed, one line per label.
+    QStringList PrintMarkedLabels(const QString& serial);
+    // run_control.cpp: the board run's strip, settings, keys and its bench.
+    void BuildRun();
+    RunSettings ReadRunSettings() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void RunKeyPressed(RunKey key);
+    void AskBoard(const std::string& request) override;
+    void StartGsmCheck() override;
+    void RecordVerdict(bool good, const std::string& faultText) override;
+    void PrintLabels() override;
+    void ReleaseBoard() override;
+    void AskFaultText(const std::string& current) override;
+    void RunChanged() override;
     void mPanelDebugClick();
-    void ReleaseBoard();
     void UpdateOnlineClock();
     void OnTabChanged(int index);
 
@@ -139,6 +156,10 @@ private:
     ServerRequestRunner* ServerRunner = nullptr;
     TJournalHub* JournalService = nullptr;
     TBoardAnswers* LastAnswers = nullptr;
+    std::unique_ptr<BoardRun> BoardRunner;
+    TRunStrip* RunStrip = nullptr;
+    // The board has taken the handshake: its run starts once the view has been reset.
+    bool RunDue = false;
     TSkinManager SkinManager;
 
     THeaderBar* Header = nullptr;

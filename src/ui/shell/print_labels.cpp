@@ -27,6 +27,14 @@ void TFormBrnMain::mPrintClick() {
                  QStringLiteral("Внимание"), NoAutoClose);
         return;
     }
+    const QStringList failures = PrintMarkedLabels(serial);
+    if (!failures.isEmpty()) {
+        ShowError(this, QStringLiteral("Этикетка не напечатана.\n") + failures.join('\n'),
+                  QStringLiteral("Печать этикетки"));
+    }
+}
+
+QStringList TFormBrnMain::PrintMarkedLabels(const QString& serial) {
     // A label that did not print is said so: the operator would otherwise stick a
     // missing label on nothing.
     QStringList failures;
@@ -48,10 +56,7 @@ void TFormBrnMain::mPrintClick() {
                                   name.toStdString(), entry->PRN,
                                   printed ? std::string() : form.LastError().toStdString()});
     }
-    if (!failures.isEmpty()) {
-        ShowError(this, QStringLiteral("Этикетка не напечатана.\n") + failures.join('\n'),
-                  QStringLiteral("Печать этикетки"));
-    }
+    return failures;
 }
 
 } // namespace velt

@@ -36,6 +36,8 @@ public:
     void LoadFaultTexts();
     // After the access password, asks the server for a new serial number.
     void GetNewSerialNumber();
+    // The verdict panel's recording (TVerdictPanel::Record).
+    TVerdictPanel& Verdicts() { return *VerdictPanel; }
 
 signals:
     // A good board's verdict was taken by the server.

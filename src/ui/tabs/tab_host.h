@@ -29,6 +29,7 @@ enum BoardAsker : AskerSet {
     AskerArchiveDay = 1u << 6,
     AskerArchiveMonth = 1u << 7,
     AskerBoardAnswers = 1u << 8,
+    AskerRun = 1u << 9,
 };
 
 // What the shell gives its tabs.

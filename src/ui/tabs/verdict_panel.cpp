@@ -104,46 +104,74 @@ void TVerdictPanel::ButtonToDBClick() {
     if (comment.isEmpty()) {
         return;
     }
+    emit ManualRecord();
+    Record(good, comment, [this, good, comment](const RecordMessage& message) {
+        VerdictDone(message, good, comment);
+    });
+}
+
+bool TVerdictPanel::Record(bool good, const QString& comment,
+                           std::function<void(const RecordMessage&)> done,
+                           std::function<void()> refused) {
+    if (ReadingBack || Host.ServerRequests().Busy()) {
+        return false;
+    }
     VerdictEntry entry;
     entry.At = LocalNow();
     entry.Stand = SetupInt("StendNum", 1);
     entry.Fio = SetupText("FIO", QString()).toStdString();
     entry.Serial = BoardSerial().toStdString();
     entry.Result = good ? 0 : 1;
-    entry.Text = comment.toStdString();
+    entry.Text = (good ? GoodBoardText : comment).toStdString();
     // The board is asked again first, so that the journal holds it as it leaves; without
     // a board the answer comes at once.
     ReadingBack = true;
     RadioGroupResultClick();
-    if (!Host.BoardAnswers().Read([this, entry](const BoardConfig& config) mutable {
+    if (!Host.BoardAnswers().Read([this, entry, done, refused](const BoardConfig& config) mutable {
             ReadingBack = false;
             entry.Config = config;
-            RecordEntry(entry);
+            if (!RecordEntry(entry, done) && refused) {
+                refused();
+            }
         })) {
         ReadingBack = false;
         RadioGroupResultClick();
+        return false;
     }
+    return true;
 }
 
-void TVerdictPanel::RecordEntry(const VerdictEntry& entry) {
+QStringList TVerdictPanel::FaultTexts() const {
+    QStringList texts;
+    for (int i = 0; i < ComboBoxError->count(); ++i) {
+        texts << ComboBoxError->itemText(i);
+    }
+    return texts;
+}
+
+void TVerdictPanel::RememberFault(const QString& text) {
+    RememberFaultText(ComboBoxError, text);
+}
+
+bool TVerdictPanel::RecordEntry(const VerdictEntry& entry,
+                                std::function<void(const RecordMessage&)> done) {
     TJournalHub& journal = Host.JournalHub();
     journal.RefreshServerConfig();
     auto message = std::make_shared<RecordMessage>();
-    const bool good = entry.Result == 0;
-    const QString comment = QString::fromStdString(entry.Text);
     const bool started = Requests->Start(
         ReadServerConfig(),
         [&journal, entry, message](ProductionServer&) {
             *message = RecordVerdict(journal.Store(), journal.Sender(), entry);
         },
-        [this, &journal, message, good, comment](const ProductionServer&, bool) {
+        [&journal, message, done](const ProductionServer&, bool) {
             journal.NotifyChanged();
-            VerdictDone(*message, good, comment);
+            done(*message);
         },
         [&journal] { journal.Sender().Interrupt(); });
     if (!started) {
         RadioGroupResultClick();
     }
+    return started;
 }
 
 void TVerdictPanel::VerdictDone(const RecordMessage& message, bool good, const QString& comment) {

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,8 +34,18 @@ public:
     void LoadFaultTexts();
     // After the operator's yes, asks the server for a new serial number.
     void GetNewSerialNumber();
+    // Records a verdict as "Записать" does (the board asked again, journaled, sent) and
+    // hands the outcome to `done`; `refused` when a server request was still running by
+    // then. False, with neither called, when one runs now.
+    bool Record(bool good, const QString& comment, std::function<void(const RecordMessage&)> done,
+                std::function<void()> refused = nullptr);
+    // The fault texts as the list offers them, and a text to keep at its top.
+    QStringList FaultTexts() const;
+    void RememberFault(const QString& text);
 
 signals:
+    // "Записать" was pressed: the operator records this board by hand.
+    void ManualRecord();
     // A good board's verdict was taken by the server.
     void GoodBoardRecorded();
     // The server issued a new serial number, for the operator to write to the board.
@@ -44,7 +55,7 @@ private:
     void RadioGroupResultClick();
     void ButtonToDBClick();
     // Journals the verdict and sends it off the UI thread.
-    void RecordEntry(const VerdictEntry& entry);
+    bool RecordEntry(const VerdictEntry& entry, std::function<void(const RecordMessage&)> done);
     void VerdictDone(const RecordMessage& message, bool good, const QString& comment);
 
     TabHost& Host;
