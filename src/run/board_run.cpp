@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velt {
 
@@ -34,6 +35,8 @@ bool IsStartUpKey(const std::string& key) {
 } // namespace
 
 void BoardRun::Start() {
+    AwaitingSerial = false;
+    ReleasedSerial.clear();
     Records = RunSteps();
     Checks = CheckStep();
     Silent = 0;
@@ -52,6 +55,12 @@ void BoardRun::Start() {
 
 void BoardRun::BoardOnline() {
     StartUpSeen.clear();
+    Serial.clear();
+    if (CurrentPhase == RunPhase::Finished && !ReleasedSerial.empty()) {
+        AwaitingSerial = true;
+        AwaitingSince = TickCount();
+        return;
+    }
     Start();
 }
 
@@ -67,6 +76,11 @@ void BoardRun::StartUpAnswer(const BoardAnswer& answer) {
     if (!answer.Valid() || !IsStartUpKey(answer.Key))
         return;
     StartUpSeen.insert(answer.Key.substr(0, 2));
+    if (answer.Key == "SN=") {
+        Serial = answer.Value;
+        if (std::exchange(AwaitingSerial, false) && Serial != ReleasedSerial)
+            Start();
+    }
     if (CurrentPhase == RunPhase::Running && Step == RunStep::Identity) {
         IdentityTick();
         Peer.RunChanged();
@@ -104,6 +118,9 @@ void BoardRun::BoardLost(const std::string& reason) {
 }
 
 void BoardRun::Tick() {
+    // A board that does not tell its serial number is taken for a new one.
+    if (AwaitingSerial && TicksSince(AwaitingSince, TickCount()) >= IdentityWaitMs)
+        Start();
     if (CurrentPhase != RunPhase::Running)
         return;
     const uint32_t now = TickCount();
@@ -276,8 +293,10 @@ void BoardRun::BeginStep() {
             Finish(StepOutcome::Skipped);
         break;
     case RunStep::Release:
-        if (Settings.Release)
+        if (Settings.Release) {
+            ReleasedSerial = Serial;
             Peer.ReleaseBoard();
+        }
         Finish(StepOutcome::Passed);
         break;
     }

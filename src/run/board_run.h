@@ -44,7 +44,8 @@ public:
     void SetSettings(const RunSettings& settings) { Settings = settings; }
 
     // A board has announced itself and taken the handshake: a fresh run, its start-up
-    // answers awaited.
+    // answers awaited. The board just released, back in the announcing mode it was put in
+    // and still on the bench, keeps its verdict: its serial number tells it apart.
     void BoardOnline();
     // A fresh run on the board that is there (F5 by hand).
     void Start();
@@ -104,6 +105,10 @@ private:
     RunSteps Records;
     CheckStep Checks;
     std::set<std::string> StartUpSeen;
+    std::string Serial;          // the "SN=" answer of the board on the bench
+    std::string ReleasedSerial;  // the board this run released
+    bool AwaitingSerial = false; // a board came while a verdict is shown: which one?
+    uint32_t AwaitingSince = 0;
     int Silent = 0;
     int Pattern = 0;        // the indicator's fixed pattern shown
     uint32_t PatternMs = 0; // when it was sent

@@ -99,18 +99,24 @@ protected:
         ASSERT_TRUE(Server.Start(args));
     }
 
+    // The board that Open puts on the bench, and whether its run starts by itself.
+    BoardOptions Options = [] {
+        BoardOptions options;
+        options.IdleTimeoutS = 0;
+        return options;
+    }();
+    bool RunAuto = false;
+
     // The window with the server's settings and `setup` in "SETUP"; with `board`, a
     // simulated board on the bench, else a link that ends at once.
     void Open(const std::string& setup, bool board = false, const std::string& more = "") {
         std::string ini = "[SETUP]\nServerUrl=" + Server.Url() +
                           "\nServerCaFile=" + Certs->File("server.crt") + "\n" + setup;
         if (board) {
-            BoardOptions options;
-            options.IdleTimeoutS = 0;
-            Board = std::make_unique<BoardSimulator>(options);
+            Board = std::make_unique<BoardSimulator>(Options);
             std::string error;
             ASSERT_TRUE(Board->ListenTcp(0, &error)) << error;
-            ini += TcpLinkSetup(Board->Port());
+            ini += TcpLinkSetup(Board->Port(), RunAuto);
         } else {
             ini += "ComDevice=/nonexistent/ttyVELT\n";
         }

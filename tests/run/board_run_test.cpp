@@ -22,6 +22,7 @@ struct ScriptedBoard {
     bool Silent = false;
     std::string Voltages = "3600,B=4095,S=2000";
     std::string ModemAnswer = "SIM800 R14 OK";
+    std::string SerialNumber = "10250001";
 
     std::string Status() const {
         std::string s = "00000000";
@@ -44,6 +45,8 @@ struct ScriptedBoard {
             return "$MC=1";
         if (request == "@MA?")
             return "$MA=" + ModemAnswer;
+        if (request == "@SN?")
+            return "$SN=" + SerialNumber;
         if (request.size() > 4 && request[3] == '=')
             return "$" + request.substr(1);
         return "$" + key + "=1";
@@ -322,6 +325,7 @@ TEST_P(BenchFault, HaltsRecordsNothingAndF5RepeatsTheStep) {
     for (const bool repeat : {true, false}) {
         SCOPED_TRACE(repeat ? "F5" : "Esc");
         Board = ScriptedBoard();
+        Board.SerialNumber = repeat ? "10250001" : "10250002";
         Bench = RecordingBench();
         c.Cause(*this);
         ASSERT_EQ(Machine.Phase(), RunPhase::Halted);
@@ -430,6 +434,27 @@ TEST_F(Run, VerdictIsKeptAfterTheBoardIsDroppedUntilTheNextOne) {
     Tick(10);
     EXPECT_EQ(Machine.Phase(), RunPhase::Finished);
     EXPECT_EQ(Machine.FaultText(), "Батарея");
+}
+
+// A released board goes back to announcing itself while it still lies on the bench: its
+// verdict stays until another board comes (or F5 runs it again).
+TEST_F(Run, TheBoardJustReleasedKeepsItsVerdict) {
+    Board.Voltages = "2000";
+    Announce();
+    ASSERT_TRUE(ChecksDone());
+    Machine.Recorded(true, "");
+    ASSERT_EQ(Machine.Phase(), RunPhase::Finished);
+    Announce();
+    Tick(10);
+    EXPECT_EQ(Machine.Phase(), RunPhase::Finished);
+    EXPECT_EQ(Machine.FaultText(), "Батарея");
+    EXPECT_EQ(Bench.Recorded.size(), 1u);
+
+    // Another board: a fresh run.
+    Machine.BoardOnline();
+    Machine.StartUpAnswer(ReadBoardAnswer(true, TASK{TaskExchange, {"@SN?", "$SN=10250077"}, 0}));
+    EXPECT_TRUE(At(RunStep::Identity));
+    EXPECT_FALSE(Machine.VerdictReached());
 }
 
 TEST_F(Run, F2ChangesTheFaultTextBeforeItIsRecorded) {
