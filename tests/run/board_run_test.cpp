@@ -328,7 +328,8 @@ TEST_P(BenchFault, HaltsRecordsNothingAndF5RepeatsTheStep) {
         Board.SerialNumber = repeat ? "10250001" : "10250002";
         Bench = RecordingBench();
         c.Cause(*this);
-        ASSERT_EQ(Machine.Phase(), RunPhase::Halted);
+        ASSERT_EQ(Machine.Phase(), RunPhase::Halted)
+            << RunStepCaption(Machine.Current()) << " " << Machine.Instruction();
         EXPECT_EQ(Machine.Current(), c.Step);
         EXPECT_EQ(Outcome(c.Step), StepOutcome::BenchFault);
         EXPECT_EQ(Machine.Instruction(), "Стенд: " + c.Reason);
@@ -373,7 +374,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BenchCase{"IdentityAnswerMissing", RunStep::Identity,
                               [](Run& r) {
                                   r.Announce("SN");
-                                  r.Tick(6);
+                                  // A board without its serial number is taken for a new
+                                  // one after 3 s; its run waits 3 s more.
+                                  r.Tick(12);
                               },
                               Nothing, "нет ответа платы (SN)"},
                     BenchCase{"BoardSilentAtTheChecks", RunStep::BoardChecks,
