@@ -42,6 +42,12 @@ protected:
         return Window->findChild<TJournalHub*>()->Store().Verdicts();
     }
     bool Released() { return Board->Command("status").rfind("mode announcing", 0) == 0; }
+    // A picture of the window for the documentation, with VELT_SCREENSHOT_DIR set.
+    void Shoot(const char* name) {
+        if (const QByteArray docs = qgetenv("VELT_SCREENSHOT_DIR"); !docs.isEmpty()) {
+            EXPECT_TRUE(Window->grab().save(QString::fromUtf8(docs) + "/" + name));
+        }
+    }
 
     static test::CupsQueues Cups;
 };
@@ -64,6 +70,7 @@ TEST_F(RunWindow, GoodBoardFromAnnouncementToReleaseWithOneKey) {
     EXPECT_EQ(Child<QLabel>(Window.get(), "LabelRunInstruction")->text(),
               "Все сегменты индикатора видны?");
     EXPECT_GE(Child<QLabel>(Window.get(), "LabelRunInstruction")->font().pointSize(), 20);
+    Shoot("board_run.png");
     // From anywhere in the window: the key goes to the Setup tab's serial number row.
     QTest::keyClick(RowEdit(Window.get(), "FrameSN"), Qt::Key_Return);
     ASSERT_TRUE(WaitRun([&] { return Run().Phase() != RunPhase::Running; })) << Run().Instruction();
@@ -77,6 +84,7 @@ TEST_F(RunWindow, GoodBoardFromAnnouncementToReleaseWithOneKey) {
     // The verdict stays on screen after the board has gone.
     QTest::qWait(3000);
     EXPECT_EQ(Child<QLabel>(Window.get(), "LabelRunVerdict")->text(), "ИСПРАВНА");
+    Shoot("board_run_verdict.png");
     PrintableLabels.Clear();
 }
 
