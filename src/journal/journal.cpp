@@ -187,6 +187,45 @@ bool Journal::AddSelfCheck(const SelfCheckEntry& entry) {
                    });
 }
 
+bool Journal::AddRun(const RunEntry& entry) {
+    std::lock_guard lock(Mutex);
+    if (!SqliteExec(Db, "BEGIN IMMEDIATE", Error))
+        return false;
+    bool ok = Execute("INSERT INTO runs(at, serial, verdict, good, fault, board_ms, operator_ms)"
+                      " VALUES(?, ?, ?, ?, ?, ?, ?)",
+                      [&](SqliteStatement& insert) {
+                          insert.Bind(1, JournalStamp(entry.At));
+                          insert.Bind(2, entry.Serial);
+                          insert.Bind(3, static_cast<int64_t>(entry.Verdict ? 1 : 0));
+                          insert.Bind(4, static_cast<int64_t>(entry.Good ? 1 : 0));
+                          insert.Bind(5, entry.Fault);
+                          insert.Bind(6, entry.BoardMs);
+                          insert.Bind(7, entry.OperatorMs);
+                      });
+    const int64_t runId = sqlite3_last_insert_rowid(Db);
+    for (size_t i = 0; ok && i < entry.Steps.size(); ++i) {
+        const RunStepEntry& step = entry.Steps[i];
+        ok = Execute("INSERT INTO run_steps(run_id, step, name, outcome, text, start_ms, end_ms,"
+                     " operator_ms) VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
+                     [&](SqliteStatement& insert) {
+                         insert.Bind(1, runId);
+                         insert.Bind(2, static_cast<int64_t>(i));
+                         insert.Bind(3, step.Name);
+                         insert.Bind(4, static_cast<int64_t>(step.Outcome));
+                         insert.Bind(5, step.Text);
+                         insert.Bind(6, step.StartMs);
+                         insert.Bind(7, step.EndMs);
+                         insert.Bind(8, step.OperatorMs);
+                     });
+    }
+    std::string ignored;
+    if (!ok) {
+        SqliteExec(Db, "ROLLBACK", ignored);
+        return false;
+    }
+    return SqliteExec(Db, "COMMIT", Error);
+}
+
 std::vector<VerdictEntry> Journal::SelectVerdicts(const std::string& where,
                                                   const std::vector<std::string>& args) {
     return Select<VerdictEntry>(VerdictColumns + where, args, [](SqliteStatement& row) {
@@ -247,6 +286,37 @@ std::vector<SelfCheckEntry> Journal::SelfChecks(const std::optional<LocalDateTim
         [](SqliteStatement& row) {
             return SelfCheckEntry{row.Int(0), StampOf(row, 1), row.Text(2), row.Int(3) != 0,
                                   row.Text(4)};
+        });
+}
+
+std::vector<RunEntry> Journal::Runs(const std::optional<LocalDateTime>& since) {
+    std::vector<std::string> args;
+    const std::string where = PeriodFilter(since, {}, args);
+    return Select<RunEntry>("SELECT id, at, serial, verdict, good, fault, board_ms, operator_ms"
+                            " FROM runs " +
+                                where + " ORDER BY id",
+                            args, [](SqliteStatement& row) {
+                                RunEntry e;
+                                e.Id = row.Int(0);
+                                e.At = StampOf(row, 1);
+                                e.Serial = row.Text(2);
+                                e.Verdict = row.Int(3) != 0;
+                                e.Good = row.Int(4) != 0;
+                                e.Fault = row.Text(5);
+                                e.BoardMs = row.Int(6);
+                                e.OperatorMs = row.Int(7);
+                                return e;
+                            });
+}
+
+std::vector<RunStepEntry> Journal::RunSteps(int64_t runId) {
+    return Select<RunStepEntry>(
+        "SELECT name, outcome, text, start_ms, end_ms, operator_ms FROM run_steps"
+        " WHERE run_id = ? ORDER BY step",
+        {std::to_string(runId)}, [](SqliteStatement& row) {
+            return RunStepEntry{row.Text(0), static_cast<int>(row.Int(1)),
+                                row.Text(2), row.Int(3),
+                                row.Int(4),  row.Int(5)};
         });
 }
 

@@ -38,6 +38,8 @@ public:
     int64_t AddVerdict(const VerdictEntry& entry);
     bool AddLabel(const LabelEntry& entry);
     bool AddSelfCheck(const SelfCheckEntry& entry);
+    // A run with its steps, in one transaction.
+    bool AddRun(const RunEntry& entry);
 
     // Entries recorded at or after `since` (all when empty) whose serial number contains
     // `serial` (all when empty), oldest first.
@@ -46,6 +48,9 @@ public:
     std::vector<LabelEntry> Labels(const std::optional<LocalDateTime>& since = {},
                                    const std::string& serial = {});
     std::vector<SelfCheckEntry> SelfChecks(const std::optional<LocalDateTime>& since = {});
+    // Runs that ended at or after `since`, oldest first, without their steps.
+    std::vector<RunEntry> Runs(const std::optional<LocalDateTime>& since = {});
+    std::vector<RunStepEntry> RunSteps(int64_t runId);
     // Every verdict and label for exactly this serial number, oldest first.
     std::vector<VerdictEntry> VerdictsFor(const std::string& serial);
     std::vector<LabelEntry> LabelsFor(const std::string& serial);

@@ -68,6 +68,29 @@ struct SelfCheckEntry {
     std::string Detail;
 };
 
+// One step of a board's run; its times count from the run's start.
+struct RunStepEntry {
+    std::string Name;
+    int Outcome = 0; // StepOutcome of the run
+    std::string Text;
+    int64_t StartMs = 0;
+    int64_t EndMs = 0;
+    int64_t OperatorMs = 0; // a prompt's response time, a physical action's wait
+};
+
+// A board's run from its announcement to its release, or to its end without a verdict.
+struct RunEntry {
+    int64_t Id = 0;
+    LocalDateTime At; // when it ended
+    std::string Serial;
+    bool Verdict = false; // reached and recorded
+    bool Good = false;
+    std::string Fault;
+    int64_t BoardMs = 0;
+    int64_t OperatorMs = 0;
+    std::vector<RunStepEntry> Steps; // filled by Journal::RunSteps
+};
+
 // "YYYY-MM-DD HH:MM:SS", the form the journal stores and sorts by.
 std::string JournalStamp(const LocalDateTime& t);
 std::optional<LocalDateTime> ParseJournalStamp(const std::string& text);

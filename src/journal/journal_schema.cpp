@@ -30,6 +30,15 @@ const char* const Steps[] = {
     "CREATE TABLE self_checks("
     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
     " at TEXT NOT NULL, name TEXT NOT NULL, passed INTEGER NOT NULL, detail TEXT NOT NULL);",
+    // 3: board runs and their steps.
+    "CREATE TABLE runs("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " at TEXT NOT NULL, serial TEXT NOT NULL, verdict INTEGER NOT NULL, good INTEGER NOT NULL,"
+    " fault TEXT NOT NULL, board_ms INTEGER NOT NULL, operator_ms INTEGER NOT NULL);"
+    "CREATE TABLE run_steps("
+    " run_id INTEGER NOT NULL REFERENCES runs(id), step INTEGER NOT NULL, name TEXT NOT NULL,"
+    " outcome INTEGER NOT NULL, text TEXT NOT NULL, start_ms INTEGER NOT NULL,"
+    " end_ms INTEGER NOT NULL, operator_ms INTEGER NOT NULL, PRIMARY KEY(run_id, step));",
 };
 static_assert(std::size(Steps) == JournalSchemaVersion);
 

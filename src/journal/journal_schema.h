@@ -7,7 +7,7 @@
 namespace velt {
 
 // The schema version this program writes; a journal's user_version says which it has.
-inline constexpr int JournalSchemaVersion = 2;
+inline constexpr int JournalSchemaVersion = 3;
 
 // Brings the journal's schema from its user_version up to `target`, one step per version,
 // each in its own transaction with the version written inside it, so that a journal

@@ -84,6 +84,24 @@ std::string SummaryLine(const std::vector<VerdictEntry>& verdicts) {
            std::to_string(percent) + " %, плат в час " + pace;
 }
 
+std::string RunSummary(const std::vector<RunEntry>& runs) {
+    int64_t count = 0;
+    int64_t boardMs = 0;
+    int64_t operatorMs = 0;
+    for (const RunEntry& run : runs) {
+        if (run.Verdict) {
+            ++count;
+            boardMs += run.BoardMs;
+            operatorMs += run.OperatorMs;
+        }
+    }
+    const auto seconds = [count](int64_t ms) {
+        return count == 0 ? std::string("—") : std::to_string((ms / count + 500) / 1000) + " с";
+    };
+    return ", среднее время платы " + seconds(boardMs) + ", ожидание оператора " +
+           seconds(operatorMs);
+}
+
 std::vector<ReconcileMark> Reconcile(const std::vector<VerdictEntry>& verdicts,
                                      const std::vector<LabelEntry>& labels, bool labelsExpected) {
     std::vector<ReconcileMark> marks;

@@ -16,6 +16,9 @@ namespace velt {
 // share whose first verdict was good, Y the pace from the first verdict to the last
 // ("—" with fewer than two).
 std::string SummaryLine(const std::vector<VerdictEntry>& verdicts);
+// ", среднее время платы S с, ожидание оператора W с": the mean of the runs that reached
+// their verdict, announcement to release and the operator's part of it ("—" for none).
+std::string RunSummary(const std::vector<RunEntry>& runs);
 
 enum class MarkKind {
     LabelWithoutGoodVerdict, // a label printed for a board never recorded good

@@ -75,6 +75,8 @@ public:
     bool VerdictReached() const { return Reached; }
     bool Good() const { return VerdictGood; }
     const std::string& FaultText() const { return VerdictText; }
+    // The "SN=" answer of the board on the bench, board bytes.
+    const std::string& SerialNumber() const { return Serial; }
     // Ticks of the run's start (the announcement) and end (the release), for its journal.
     uint32_t StartMs() const { return RunStartMs; }
     uint32_t EndMs() const { return RunEndMs; }

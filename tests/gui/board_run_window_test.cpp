@@ -99,6 +99,17 @@ TEST_F(RunWindow, LowBatteryIsRecordedFaultyWithoutAKey) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return AddLogs().size() == 1; }, WaitMs));
     EXPECT_NE(AddLogs()[0].find(EncodeForm({{"comment", "Батарея"}})), std::string::npos);
     EXPECT_TRUE(WaitRun([&] { return Released(); }, WaitMs));
+    // The journal keeps the run with its steps.
+    Journal& journal = Window->findChild<TJournalHub*>()->Store();
+    const std::vector<RunEntry> runs = journal.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].Verdict);
+    EXPECT_EQ(runs[0].Fault, "Батарея");
+    EXPECT_EQ(runs[0].Serial, "10250001");
+    const std::vector<RunStepEntry> steps = journal.RunSteps(runs[0].Id);
+    ASSERT_EQ(steps.size(), static_cast<size_t>(RunStepCount));
+    EXPECT_EQ(steps[1].Text, "Батарея");
+    EXPECT_EQ(steps[2].Outcome, static_cast<int>(StepOutcome::Skipped));
 }
 
 TEST_F(RunWindow, ServerDownTheVerdictIsJournaledAndTheBoardReleased) {

@@ -243,7 +243,7 @@ TEST_F(JournalShift, MarksWhatDoesNotAddUp) {
                                               "в очереди", "в очереди"}));
     EXPECT_EQ(Child<QLabel>(Window.get(), "LabelJournalSummary")->text(),
               "Проверено 4, исправны 3, неисправны 1, годных с первого раза 75 %, плат в час "
-              "4,5");
+              "4,5, среднее время платы —, ожидание оператора —");
     // No template is marked for printing: a good board without a label is not missed.
     const std::vector<QString> labelMarks = {"10250004 — Этикетка на неисправной плате",
                                              "10250005 — Этикетка без записи «Плата исправна»"};

@@ -81,11 +81,45 @@ TEST(JournalSchema, MigratesAnOlderJournalInPlace) {
     EXPECT_EQ(entries[0].LastError, "Ошибка 401");
     EXPECT_FALSE(entries[0].Config.ReadBack);
     EXPECT_TRUE(journal.AddSelfCheck({0, Morning, "Порт", true, ""}));
+    EXPECT_TRUE(journal.AddRun({0, Morning, "83700001", true, false, "Модем", 40000, 5000, {}}));
     // Opening again migrates nothing and loses nothing.
     Journal again;
     ASSERT_TRUE(again.Open(file));
     EXPECT_EQ(again.Verdicts().size(), 1u);
     EXPECT_EQ(again.SelfChecks().size(), 1u);
+    EXPECT_EQ(again.Runs().size(), 1u);
+}
+
+TEST_F(JournalTest, KeepsEachRunWithItsSteps) {
+    RunEntry run{0, Morning, "83700001", true, false, "Индикатор", 41000, 6500, {}};
+    run.Steps = {{"Плата", 2, "", 0, 400, 0},
+                 {"Проверки", 2, "", 400, 30000, 5200},
+                 {"Индикатор", 3, "Индикатор", 30000, 36000, 1300}};
+    ASSERT_TRUE(Store.AddRun(run)) << Store.LastError();
+    ASSERT_TRUE(Store.AddRun({0,
+                              Morning,
+                              "83700002",
+                              false,
+                              false,
+                              "",
+                              3000,
+                              0,
+                              {{"Плата", 4, "Стенд: нет ответа платы (SN)", 0, 3000, 0}}}));
+    const std::vector<RunEntry> runs = Store.Runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].Serial, "83700001");
+    EXPECT_EQ(runs[0].Fault, "Индикатор");
+    EXPECT_EQ(runs[0].BoardMs, 41000);
+    EXPECT_EQ(runs[0].OperatorMs, 6500);
+    EXPECT_FALSE(runs[1].Verdict);
+    const std::vector<RunStepEntry> steps = Store.RunSteps(runs[0].Id);
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[1].Name, "Проверки");
+    EXPECT_EQ(steps[1].OperatorMs, 5200);
+    EXPECT_EQ(steps[2].Outcome, 3);
+    EXPECT_EQ(steps[2].Text, "Индикатор");
+    EXPECT_EQ(steps[2].StartMs, 30000);
+    EXPECT_EQ(Store.RunSteps(runs[1].Id)[0].Text, "Стенд: нет ответа платы (SN)");
 }
 
 TEST(JournalSchema, RefusesAJournalOfANewerProgram) {

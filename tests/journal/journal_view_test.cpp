@@ -69,6 +69,17 @@ TEST(SummaryLine, CountsBoardsByTheirLastVerdict) {
               "Проверено 1, исправны 1, неисправны 0, годных с первого раза 100 %, плат в час —");
 }
 
+// Only runs that reached their verdict count; a run that ended on a bench fault does not.
+TEST(RunSummary, MeanBoardTimeAndOperatorWait) {
+    EXPECT_EQ(RunSummary({}), ", среднее время платы —, ожидание оператора —");
+    const std::vector<RunEntry> runs = {
+        {1, {}, "A", true, true, "", 40000, 5000, {}},
+        {2, {}, "B", true, false, "Батарея", 21000, 0, {}},
+        {3, {}, "C", false, false, "", 90000, 60000, {}},
+    };
+    EXPECT_EQ(RunSummary(runs), ", среднее время платы 31 с, ожидание оператора 3 с");
+}
+
 TEST(Reconcile, MarksWhatDoesNotAddUp) {
     const std::vector<LabelEntry> labels = {
         Label(1, "A"),

@@ -144,6 +144,7 @@ private:
     void ReleaseBoard() override;
     void AskFaultText(const std::string& current) override;
     void RunChanged() override;
+    void JournalRun();
     void mPanelDebugClick();
     void UpdateOnlineClock();
     void OnTabChanged(int index);
@@ -160,6 +161,7 @@ private:
     TRunStrip* RunStrip = nullptr;
     // The board has taken the handshake: its run starts once the view has been reset.
     bool RunDue = false;
+    RunPhase RunPhaseShown = RunPhase::Idle; // the phase last shown, to journal each run once
     TSkinManager SkinManager;
 
     THeaderBar* Header = nullptr;

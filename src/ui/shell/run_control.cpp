@@ -5,6 +5,8 @@
 #include "labels/label_report_list.h"
 #include "link/board_answer.h"
 #include "link/brn_thread.h"
+#include "platform/clock.h"
+#include "ui/common/journal_hub.h"
 #include "ui/common/settings_access.h"
 #include "ui/shell/form_brn_main.h"
 #include "ui/shell/run_strip.h"
@@ -16,6 +18,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <optional>
+#include <utility>
 
 namespace velt {
 
@@ -154,6 +157,39 @@ void TFormBrnMain::AskFaultText(const std::string& current) {
 
 void TFormBrnMain::RunChanged() {
     RunStrip->Show(*BoardRunner);
+    const RunPhase phase = BoardRunner->Phase();
+    const bool over = phase == RunPhase::Finished || phase == RunPhase::Ended;
+    if (over && std::exchange(RunPhaseShown, phase) != phase) {
+        JournalRun();
+    } else if (!over) {
+        RunPhaseShown = phase;
+    }
+}
+
+// Each run that ended, its steps' times counted from the announcement.
+void TFormBrnMain::JournalRun() {
+    const BoardRun& run = *BoardRunner;
+    RunEntry entry;
+    entry.At = LocalNow();
+    entry.Serial = run.SerialNumber();
+    entry.Verdict = run.Phase() == RunPhase::Finished;
+    entry.Good = entry.Verdict && run.Good();
+    entry.Fault = entry.Verdict ? run.FaultText() : std::string();
+    const uint32_t start = run.StartMs();
+    const uint32_t end = entry.Verdict ? run.EndMs() : TickCount();
+    entry.BoardMs = TicksSince(start, end);
+    for (int s = 0; s < RunStepCount; ++s) {
+        const StepRecord& r = run.Steps()[s];
+        if (r.Outcome == StepOutcome::Waiting) {
+            continue;
+        }
+        entry.Steps.push_back({RunStepCaption(static_cast<RunStep>(s)), static_cast<int>(r.Outcome),
+                               r.Text, TicksSince(start, r.StartMs), TicksSince(start, r.EndMs),
+                               r.OperatorMs});
+        entry.OperatorMs += r.OperatorMs;
+    }
+    JournalService->Store().AddRun(entry);
+    JournalService->NotifyChanged();
 }
 
 } // namespace velt

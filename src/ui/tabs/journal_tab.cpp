@@ -121,7 +121,8 @@ void TJournalTab::Refresh() {
     Verdicts = journal.Verdicts(since, serial);
     Labels = journal.Labels(since, serial);
 
-    LabelSummary->setText(QString::fromStdString(SummaryLine(Verdicts)));
+    LabelSummary->setText(
+        QString::fromStdString(SummaryLine(Verdicts) + RunSummary(journal.Runs(since))));
     ListView->clear();
     for (const VerdictEntry& entry : Verdicts) {
         auto* item = new QTreeWidgetItem(ListView, Texts(JournalCsvFields(entry, Labels)));
