@@ -47,6 +47,8 @@ public:
     bool HasTcp() const { return Transport && Transport->IsTcp(); }
     // Why the last Open or connection attempt failed, for the operator (UTF-8).
     std::string OpenErrorText() const;
+    // "tcp 192.168.1.200:4001", "serial /dev/ttyUSB0" or "serial (first USB adapter)".
+    std::string Describe() const;
 
     enum : int32_t {
         ResultAnswer = 0,
