@@ -101,7 +101,7 @@ std::string SerialPortsText() {
 
 std::string PrinterLine(const PrinterProbe& probe) {
     if (!probe.Error.empty())
-        return "CUPS: " + probe.Error;
+        return "CUPS does not answer: " + probe.Error;
     if (!probe.Installed)
         return "none";
     return probe.Name + ": " + (probe.Stopped ? "stopped" : "idle or printing") + ", " +
@@ -112,7 +112,7 @@ std::string PrintersText() {
     std::string error;
     const std::vector<std::string> names = ListPrinters(error);
     if (!error.empty())
-        return "CUPS: " + error + "\n";
+        return "CUPS does not answer: " + error + "\n";
     std::string text = "default: " + PrinterLine(ProbePrinter("")) + "\n";
     for (const std::string& name : names)
         text += PrinterLine(ProbePrinter(name)) + "\n";
@@ -176,7 +176,9 @@ bool WriteDiagnosticsBundle(const DiagnosticsInput& input, const std::string& fi
     // Each entry is made only when its turn comes, so a stop request ends the work early.
     std::vector<std::pair<std::string, std::function<std::string()>>> entries;
     entries.emplace_back("about.txt", [&] { return AboutText(input); });
-    for (const std::string& log : input.LogFiles)
+    const std::vector<std::string> logs =
+        input.FlushLog ? input.FlushLog() : std::vector<std::string>{};
+    for (const std::string& log : logs)
         entries.emplace_back("logs/" + BaseName(log), [log] {
             bool readable = false;
             return ReadTail(log, SIZE_MAX, readable);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,8 +13,9 @@ class Journal;
 // Everything a maintainer needs to see of a bench, gathered into one file.
 struct DiagnosticsInput {
     std::string DataFolder; // ends with "/"
-    // The diagnostic log's files, newest first.
-    std::vector<std::string> LogFiles;
+    // Writes out what the diagnostic log holds and names its files, newest first. Called
+    // on the bundle's thread: the disk may be slow.
+    std::function<std::vector<std::string>()> FlushLog;
     // Lines of "about.txt" the program knows: version, build, toolkit.
     std::vector<std::pair<std::string, std::string>> About;
     // The open journal; null when it could not be opened (JournalState says why).

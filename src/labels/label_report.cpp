@@ -11,7 +11,7 @@ namespace {
 
 // Every print job's outcome is a line of the diagnostic log; returns `printed`.
 bool LogPrint(const QString& printer, bool printed, const QString& error) {
-    const std::string where = "\"" + printer.toStdString() + "\"";
+    const std::string where = QStringLiteral("\"%1\"").arg(printer).toStdString();
     if (printed)
         LogInfo(LogLabels, "label printed on " + where);
     else

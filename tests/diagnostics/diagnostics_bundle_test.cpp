@@ -40,7 +40,10 @@ protected:
         WriteWholeFile(Data + "logs/veltmaster.log.1", "older line\n");
         ASSERT_TRUE(Store.Open(Data + JournalFileName)) << Store.LastError();
         Input.DataFolder = Data;
-        Input.LogFiles = {Data + "logs/veltmaster.log", Data + "logs/veltmaster.log.1"};
+        Input.FlushLog = [this] {
+            return std::vector<std::string>{Data + "logs/veltmaster.log",
+                                            Data + "logs/veltmaster.log.1"};
+        };
         Input.About = {{"Program", "VeltMaster 1.0.0.0"}, {"Qt", "6.4.2"}};
         Input.JournalStore = &Store;
         Input.JournalState = "open";

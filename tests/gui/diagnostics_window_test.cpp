@@ -34,11 +34,8 @@ protected:
 TEST_F(DiagnosticsWindow, EveryKindOfEventIsALineOfTheLog) {
     StartServer();
     Open("FIO=Оператор\nAutoDisconnect=0\n", true);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return Window->Worker()->Ready && !RowEdit(Window.get(), "FrameSN")->text().isEmpty();
-        },
-        WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RowEdit(Window.get(), "FrameSN")->text().isEmpty(); },
+                                WaitMs));
     EXPECT_TRUE(Logged("info velt.ui: started"));
     EXPECT_TRUE(Logged("info velt.journal: opened " + DataFolder() + "Journal.sqlite\n"));
     const std::string link = "tcp 127.0.0.1:" + std::to_string(Board->Port());
@@ -76,9 +73,13 @@ TEST_F(DiagnosticsWindow, EveryKindOfEventIsALineOfTheLog) {
     // The link drops; the worker connects again.
     Board->Command("disconnect");
     EXPECT_TRUE(Logged("warning velt.link: link lost: " + link + " closed by the other side\n"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Worker()->Ready.load(); }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::string text = LogText();
+            return text.rfind("board ready") > text.find("link lost");
+        },
+        WaitMs));
     const std::string text = LogText();
-    EXPECT_GT(text.rfind("board ready"), text.find("link lost")) << text;
 
     // Nothing the log holds is more than one line per event, and each has its time.
     for (const std::string& line : SplitReplyLines(text))
@@ -110,8 +111,9 @@ TEST_F(DiagnosticsWindow, BundleSavedWhereChosenWithoutSecrets) {
         auto* box = qobject_cast<TFormMessage*>(dialog);
         ASSERT_NE(box, nullptr);
         shown = Child<QLabel>(box, "Panel1")->text();
-        if (!shots.isEmpty())
+        if (!shots.isEmpty()) {
             EXPECT_TRUE(box->grab().save(QDir(shots).filePath("diagnostics_bundle.png")));
+        }
         Child<QPushButton>(box, "sBitBtn")->click();
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, WaitMs));

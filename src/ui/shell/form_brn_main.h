@@ -95,7 +95,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // First, so that it is the last to go: everything below may log.
+    // First, so that it is the last to go: everything below may log, and the bundle's
+    // thread flushes it (stopped in FormClose).
     std::unique_ptr<DiagnosticLog> DiagLog;
 
     void BuildTabs();

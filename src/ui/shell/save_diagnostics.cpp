@@ -37,11 +37,13 @@ void TFormBrnMain::mSaveDiagnosticsClick() {
         return;
     }
     qCInfo(VeltUi).noquote() << "saving diagnostics to" << fileName;
-    DiagLog->Flush();
 
     DiagnosticsInput input;
     input.DataFolder = DataFolder();
-    input.LogFiles = DiagLog->FileNames();
+    input.FlushLog = [log = DiagLog.get()] {
+        log->Flush();
+        return log->FileNames();
+    };
     input.About = AboutLines();
     const QString journalError = JournalService->OpenError();
     input.JournalStore = journalError.isEmpty() ? &JournalService->Store() : nullptr;
