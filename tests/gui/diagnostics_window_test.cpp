@@ -4,8 +4,10 @@
 #include "label_files.h"
 #include "labels/builtin_label.h"
 #include "labels/label_report_list.h"
+#include "platform/diag_log.h"
 #include "records_fixture.h"
 #include "storage/app_folders.h"
+#include "ui/common/diagnostic_log.h"
 
 #include <QAction>
 #include <QDir>
@@ -14,9 +16,12 @@
 namespace velt {
 namespace {
 
+std::string LogText() {
+    return ReadWholeFile(DataFolder() + "logs/veltmaster.log");
+}
+
 class DiagnosticsWindow : public RecordsWindow {
 protected:
-    static std::string LogText() { return ReadWholeFile(DataFolder() + "logs/veltmaster.log"); }
     // The line comes: the log is written off the caller's thread.
     static ::testing::AssertionResult Logged(const std::string& text) {
         if (QTest::qWaitFor([&] { return LogText().find(text) != std::string::npos; }, WaitMs))
@@ -28,6 +33,33 @@ protected:
         Await([&] { Child<QPushButton>(Window.get(), "ButtonDbGet")->click(); }, "PanelDbRequest");
     }
 };
+
+// Info by default; Qt's rules ("--verbose" sets velt.*.debug) open debug per layer, for the
+// core libraries as for the window; Qt's own messages land in the same file.
+TEST(DiagnosticLogLevels, FollowQtLoggingRules) {
+    TempDataFolder data;
+    struct Case {
+        const char* Rules;
+        bool LinkDebug;
+        bool RecordsDebug;
+        bool RecordsInfo;
+    };
+    for (const Case& c :
+         {Case{"", false, false, true}, Case{"velt.*.debug=true", true, true, true},
+          Case{"velt.link.debug=true\nvelt.records.info=false", true, false, false}}) {
+        SCOPED_TRACE(c.Rules);
+        QLoggingCategory::setFilterRules(QString::fromLatin1(c.Rules));
+        DiagnosticLog log(DataFolder());
+        EXPECT_EQ(LogEnabled(LogLevel::Debug, LogLink), c.LinkDebug);
+        EXPECT_EQ(LogEnabled(LogLevel::Debug, LogRecords), c.RecordsDebug);
+        EXPECT_EQ(LogEnabled(LogLevel::Info, LogRecords), c.RecordsInfo);
+        EXPECT_TRUE(LogEnabled(LogLevel::Warning, LogJournal));
+        qWarning("a message of Qt's own");
+        log.Flush();
+        EXPECT_NE(LogText().find("warning default: a message of Qt's own\n"), std::string::npos);
+    }
+    QLoggingCategory::setFilterRules({});
+}
 
 // One line for each kind of event: link state changes with their reasons, server requests
 // with outcome and time, print jobs, journal changes and every error box.

@@ -17,6 +17,9 @@ constexpr const char* Categories[] = {LogLink,   LogTransport, LogRecords, LogJo
 
 std::atomic<QtMessageHandler> PreviousHandler{nullptr};
 std::atomic<DiagLogFile*> ActiveFile{nullptr};
+// Logs alive at once (a test may hold two windows): the handler goes in with the first
+// and out with the last, so it never calls itself as the one before it.
+int LiveLogs = 0;
 
 LogLevel LevelOf(QtMsgType type) {
     switch (type) {
@@ -71,12 +74,17 @@ DiagnosticLog::DiagnosticLog(const std::string& dataFolder)
     }
     InstallLogSink(File.get());
     ActiveFile = File.get();
-    PreviousHandler = qInstallMessageHandler(WriteQtMessage);
+    if (LiveLogs++ == 0) {
+        PreviousHandler = qInstallMessageHandler(WriteQtMessage);
+    }
 }
 
 DiagnosticLog::~DiagnosticLog() {
-    qInstallMessageHandler(PreviousHandler.exchange(nullptr));
-    ActiveFile = nullptr;
+    if (--LiveLogs == 0) {
+        qInstallMessageHandler(PreviousHandler.exchange(nullptr));
+    }
+    DiagLogFile* mine = File.get();
+    ActiveFile.compare_exchange_strong(mine, nullptr);
     RemoveLogSink(File.get());
     File->Stop();
 }

@@ -123,6 +123,7 @@ private:
     // Production-server requests, one at a time off the UI thread.
     ServerRequestRunner* ServerRunner = nullptr;
     TJournalHub* JournalService = nullptr;
+    // Writes a diagnostics bundle on a thread of its own: it reads the log and the journal.
     TDiagnosticsSaver* DiagnosticsSaver = nullptr;
     TBoardAnswers* LastAnswers = nullptr;
     TSkinManager SkinManager;
