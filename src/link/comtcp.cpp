@@ -46,6 +46,7 @@ bool COMTCP::Stopped() const {
 
 bool COMTCP::Open() {
     LinkLost = false;
+    LossNoted = false;
     WriteLog("Открытие порта...");
     if (!Transport)
         return false;
@@ -63,6 +64,12 @@ bool COMTCP::Open() {
     }
     WriteLog("TCP: Открывание...");
     return true;
+}
+
+void COMTCP::NoteLost(const char* why) {
+    if (!LossNoted)
+        LogWarning(LogLink, "link lost: " + Describe() + why);
+    LossNoted = true;
 }
 
 std::string COMTCP::Describe() const {
@@ -89,7 +96,7 @@ bool COMTCP::FillRxBuffer(uint32_t waiting) {
         return true;
     if (Transport->IsTcp()) {
         LinkLost = true;
-        LogWarning(LogLink, "link lost: " + Describe() + " closed by the other side");
+        NoteLost(" closed by the other side");
         WriteLog("Не удалось выбрать из приемного буфера Tcp...");
     } else {
         WriteLog("Не удалось выбрать из приемного буфера...");
@@ -122,9 +129,7 @@ bool COMTCP::BytesAvailable(uint32_t& count) {
     }
     // A device that has gone fails the query; the worker then reopens the link.
     if (!Transport->Available(count)) {
-        LogWarning(LogLink, "link lost: " + Describe() +
-                                (Transport->IsTcp() ? " closed by the other side"
-                                                    : " gone (device unplugged?)"));
+        NoteLost(Transport->IsTcp() ? " closed by the other side" : " gone (device unplugged?)");
         if (Transport->IsTcp())
             LinkLost = true;
         return false;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace velt {
@@ -123,6 +125,30 @@ TEST(DiagLogFile, StopWritesWhatIsQueued) {
     const std::string text = ReadWholeFile(path);
     EXPECT_NE(text.find("velt.link: line 0\n"), std::string::npos);
     EXPECT_NE(text.find("velt.link: line 499\n"), std::string::npos);
+}
+
+// A writer held up (here opening a FIFO nobody reads yet, as a stalled disk would hold
+// it) keeps at most MaxQueued lines and says how many it dropped.
+TEST(DiagLogFile, LinesBeyondTheQueueAreCountedNotKept) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.File("veltmaster.log").c_str(), 0600), 0);
+    DiagLogFile::Limits limits;
+    limits.MaxQueued = 10;
+    DiagLogFile file(folder.Path(), "veltmaster.log", limits);
+    {
+        InstalledLog installed(file);
+        for (int i = 0; i < 100; ++i)
+            LogInfo(LogUi, "line " + std::to_string(i));
+    }
+    std::string text;
+    std::thread reader([&] { text = ReadWholeFile(folder.File("veltmaster.log")); });
+    file.Stop();
+    reader.join();
+    const auto lines = std::count(text.begin(), text.end(), '\n');
+    EXPECT_LE(lines, 2 * 10 + 1) << text;
+    EXPECT_NE(text.find("diagnostic log: "), std::string::npos) << text;
+    EXPECT_NE(text.find(" lines dropped, the disk did not keep up\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("velt.ui: line 0\n"), std::string::npos) << text;
 }
 
 // /dev/full fails every write with ENOSPC, as a full disk does.
