@@ -55,6 +55,7 @@ bool SaveAtClose(QWidget* owner, const std::vector<CloseSave>& saves) {
         int error = 0;
         while (!save.Save(error)) {
             if (!AskRetry(owner, save, error)) {
+                qCWarning(VeltUi).noquote() << "closed without saving" << save.What;
                 all = false;
                 break;
             }
