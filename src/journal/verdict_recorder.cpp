@@ -1,17 +1,23 @@
 #include "journal/verdict_recorder.h"
 
+#include "platform/diag_log.h"
+
 namespace velt {
 
 RecordMessage RecordVerdict(Journal& journal, VerdictSender& sender, const VerdictEntry& entry) {
     RecordMessage message;
     message.EntryId = journal.AddVerdict(entry);
     if (message.EntryId == 0) {
+        LogError(LogJournal,
+                 "verdict for " + entry.Serial + " not journaled: " + journal.LastError());
         message.IsError = true;
         message.Text = JournalFailedText + journal.LastError();
         message.Caption = "Ошибка";
         return message;
     }
     const bool good = entry.Result == 0;
+    LogInfo(LogJournal, "verdict " + std::to_string(message.EntryId) +
+                            " journaled: " + entry.Serial + (good ? " good" : " faulty"));
     const SendResult sent = sender.SendNow(message.EntryId);
     switch (sent.Outcome) {
     case VerdictOutcome::Taken:

@@ -4,6 +4,7 @@
 #include "link/process_state.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
+#include "platform/diag_log.h"
 #include "storage/app_folders.h"
 
 namespace velt {
@@ -192,6 +193,7 @@ TBrnThread::Phase TBrnThread::OpenLink() {
     State = StateOpening;
     SyncStatusText("Открытие порта...");
     AddDebugLine(Text("Открытие порта..."));
+    LogInfo(LogLink, "opening " + Link->Describe());
     // Never gives up: an adapter plugged in later or a network that comes back connects
     // without a restart.
     std::string shownReason;
@@ -217,6 +219,7 @@ TBrnThread::Phase TBrnThread::OpenLink() {
     }
     SyncStatusText("Порт: OK...");
     AddDebugLine(Text("Порт: OK..."));
+    LogInfo(LogLink, "open: " + Link->Describe());
     Link->SetControlLines(true);
     return Phase::WaitBoard;
 }
@@ -250,6 +253,7 @@ void TBrnThread::ShowOpenFailure(std::string& shownReason) {
     if (reason == shownReason)
         return;
     shownReason = reason;
+    LogWarning(LogLink, "cannot open " + Link->Describe() + ": " + reason);
     SyncStatusText(reason);
     AddDebugLine(Utf8ToCp1251(reason));
 }
@@ -276,6 +280,7 @@ TBrnThread::Phase TBrnThread::WaitForBoard() {
     SetLedState(LedWaiting);
     State = StateWaitingBoard;
     AddDebugLine(Text("Ожидание подключения платы ..."));
+    LogInfo(LogLink, "waiting for the board's announcement");
     while (!TerminateRequest) {
         bool boardReady = false;
         const bool open = ReadWaitingBytes([&](uint8_t byte) {
@@ -326,6 +331,8 @@ bool TBrnThread::Handshake(const std::string& announcement) {
     const bool answered = Link->Exchange("@OK", answer, true);
     if (answered)
         AddDebugLine(">" + answer);
+    LogDebug(LogLink, "handshake: " + Cp1251ToUtf8(announcement) + ", answer " +
+                          (answered ? Cp1251ToUtf8(answer) : "none"));
     if (answered && answer == "$TEST") {
         State = StateReady;
         return true;
@@ -336,6 +343,7 @@ bool TBrnThread::Handshake(const std::string& announcement) {
 
 TBrnThread::Phase TBrnThread::RunBoard() {
     SetLedState(LedReady);
+    LogInfo(LogLink, "board ready: in test mode");
     Synchronise([](LinkWindow& w) { w.SyncReset(); });
     Ready = true;
     RehandshakeRequest = false;
@@ -404,6 +412,8 @@ void TBrnThread::ExchangeTask() {
         FailureCount = 0;
     } else {
         ++FailureCount;
+        LogDebug(LogLink, "no answer to " + Cp1251ToUtf8(CurrentTask.Cmd.Request) + " (result " +
+                              std::to_string(Link->ResultCode) + ")");
     }
     Synchronise(
         [ok = TaskOk, task = CurrentTask, lines = std::move(lines)](LinkWindow& w) {
@@ -431,6 +441,7 @@ bool TBrnThread::BoardExchange(const std::string& request, std::string& answer) 
 TBrnThread::Phase TBrnThread::StopLink() {
     Link->SetControlLines(false);
     Link->Close();
+    LogInfo(LogLink, "stopped");
     State = StateStopped;
     return Phase::End;
 }

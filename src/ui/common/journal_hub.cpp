@@ -1,5 +1,6 @@
 #include "ui/common/journal_hub.h"
 
+#include "platform/diag_log.h"
 #include "storage/app_folders.h"
 #include "ui/common/server_request.h"
 #include "ui/common/ui_job_queue.h"
@@ -17,6 +18,9 @@ TJournalHub::~TJournalHub() {
 
 bool TJournalHub::Open() {
     const bool opened = Entries.Open(DataFolder() + JournalFileName);
+    Log(opened ? LogLevel::Info : LogLevel::Error, LogJournal,
+        (opened ? "opened " : "cannot open ") + DataFolder() + JournalFileName +
+            (opened ? "" : ": " + Entries.LastError()));
     if (!opened)
         Error = QString::fromStdString(Entries.LastError());
     RefreshServerConfig();
@@ -35,7 +39,11 @@ void TJournalHub::RefreshServerConfig() {
 }
 
 void TJournalHub::AddLabel(const LabelEntry& entry) {
-    Entries.AddLabel(entry);
+    if (Entries.AddLabel(entry))
+        LogInfo(LogJournal, "label journaled for " + entry.Serial +
+                                (entry.Printed() ? ", printed" : ", not printed: " + entry.Error));
+    else
+        LogError(LogJournal, "label not journaled: " + Entries.LastError());
     emit Changed();
 }
 

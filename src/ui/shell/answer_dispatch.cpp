@@ -3,6 +3,7 @@
 #include "ui/shell/form_brn_main.h"
 
 #include "link/brn_thread.h"
+#include "platform/diag_log.h"
 #include "ui/shell/header_bar.h"
 #include "ui/tabs/archive_tab.h"
 #include "ui/tabs/board_answers.h"
@@ -68,6 +69,7 @@ void TFormBrnMain::DispatchAnswer(bool ok, const TASK& task) {
             TabSheetTest->MeterSerialAnswer(value);
         }
     } else if (key == "EX=") {
+        LogInfo(LogLink, "board released: test mode ended (EX=)");
         ResetBoardView();
         if (LinkThread) {
             LinkThread->RehandshakeRequest = true;
@@ -93,6 +95,8 @@ void TFormBrnMain::HandleBoardLine(bool terminated, const std::string& received)
     if (terminated) {
         const bool timedOut = line == "$EX=1";
         if (timedOut || line == "$BRN") {
+            LogInfo(LogLink, timedOut ? "board left test mode by its time-out ($EX=1)"
+                                      : "board restarted ($BRN)");
             AddDebugLine(QStringLiteral(">") + FromBoard(line));
             AddDebugLine(timedOut ? QStringLiteral("Плата отключилась по таймауту ...")
                                   : QStringLiteral("Плата перезапущена ..."));

@@ -5,6 +5,7 @@
 #include "link/brn_thread.h"
 #include "link/process_state.h"
 #include "platform/clock.h"
+#include "platform/diag_log.h"
 #include "ui/common/settings_access.h"
 #include "ui/common/ui_job_queue.h"
 #include "ui/shell/debug_panel.h"
@@ -100,6 +101,9 @@ void TFormBrnMain::Timer1Timer() {
     if (LinkThread) {
         UpdateOnlineClock();
         if (LinkThread->FailureCount > FailuresBeforeRehandshake) {
+            LogWarning(LogLink, "handshake again: more than " +
+                                    std::to_string(FailuresBeforeRehandshake) +
+                                    " failed exchanges in a row");
             LinkThread->FailureCount = 0;
             ResetBoardView();
             LinkThread->RehandshakeRequest = true;
@@ -108,6 +112,7 @@ void TFormBrnMain::Timer1Timer() {
     }
     if (OffCountdown != 0) {
         if (--OffCountdown == 0) {
+            LogInfo(LogLink, "board released by the operator");
             ResetBoardView();
             if (LinkThread) {
                 LinkThread->RehandshakeRequest = true;

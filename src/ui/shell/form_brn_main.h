@@ -21,7 +21,9 @@ class QTimer;
 
 namespace velt {
 
+class DiagnosticLog;
 class ServerRequestRunner;
+class TDiagnosticsSaver;
 class TArchiveTab;
 class TBoardAnswers;
 class TBrnThread;
@@ -93,6 +95,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // First, so that it is the last to go: everything below may log, and the bundle's
+    // thread flushes it (stopped in FormClose).
+    std::unique_ptr<DiagnosticLog> DiagLog;
+
     void BuildTabs();
     void BuildMenus();     // main_layout.cpp
     void BuildStatusBar(); // main_layout.cpp
@@ -105,6 +111,7 @@ private:
     void DockDebugPanel();
     void mSetupClick();
     void mPrintClick(); // print_labels.cpp
+    void mSaveDiagnosticsClick(); // save_diagnostics.cpp
     void mPanelDebugClick();
     void ReleaseBoard();
     void UpdateOnlineClock();
@@ -116,6 +123,8 @@ private:
     // Production-server requests, one at a time off the UI thread.
     ServerRequestRunner* ServerRunner = nullptr;
     TJournalHub* JournalService = nullptr;
+    // Writes a diagnostics bundle on a thread of its own: it reads the log and the journal.
+    TDiagnosticsSaver* DiagnosticsSaver = nullptr;
     TBoardAnswers* LastAnswers = nullptr;
     TSkinManager SkinManager;
 
