@@ -5,6 +5,7 @@
 #include "link/process_state.h"
 #include "records/server_config.h"
 #include "storage/app_folders.h"
+#include "storage/password_hash.h"
 #include "transport/com.h"
 #include "transport/local_interfaces.h"
 #include "ui/common/form_placement.h"
@@ -103,6 +104,7 @@ void TFormSetup::FormCreate() {
         UpDownTimeOut->setValue(SetupInt("TimeOut", DefaultTimeOut));
     }
     EditPassword->setText(SetupText("Password", QString()));
+    PasswordHashShown = ShowsStoredHash();
     EditFIO->setText(SetupText("FIO", QString()));
     EditStendNum->setText(QString::number(SetupInt("StendNum", 1)));
     CheckBoxAutoDisconnect->setChecked(SetupBool("AutoDisconnect", true));
@@ -234,9 +236,12 @@ void TFormSetup::ApplyConnectionSettings() {
         WriteIniBool(SetupSection, "Debug", CheckBoxDebug->isChecked());
         changed = true;
     }
-    // The password alone waits for the close, which saves the file anyway.
+    // The password alone waits for the close, which saves the file anyway. Only its hash
+    // is kept; an empty text (no password) stays empty.
     if (EditPassword->text() != SetupText("Password", QString())) {
-        WriteIniText(SetupSection, "Password", TrimControls(EditPassword->text()));
+        WriteIniText(SetupSection, "Password",
+                     QString::fromStdString(
+                         HashPassword(TrimControls(EditPassword->text()).toStdString())));
     }
     if (changed) {
         if (TFastIniFile* ini = SettingsIni()) {
@@ -278,9 +283,37 @@ void TFormSetup::EditComDeviceExit() {
     ApplyConnectionSettings();
 }
 
+// The stored hash stands in the edit for the password in force; it is never shown.
+bool TFormSetup::ShowsStoredHash() const {
+    const QString stored = SetupText("Password", QString());
+    return EditPassword->text() == stored && IsPasswordHash(stored.toStdString());
+}
+
 void TFormSetup::CheckBoxPasswordClick() {
-    EditPassword->setEchoMode(CheckBoxPassword->isChecked() ? QLineEdit::Normal
-                                                            : QLineEdit::Password);
+    EditPassword->setEchoMode(CheckBoxPassword->isChecked() && !ShowsStoredHash()
+                                  ? QLineEdit::Normal
+                                  : QLineEdit::Password);
+}
+
+// The operator's first key on the stored hash begins a new password: the edit keeps only
+// what was typed, never the hash around it (a backspace leaves it empty).
+void TFormSetup::EditPasswordEdited(const QString& text) {
+    if (!PasswordHashShown) {
+        return;
+    }
+    PasswordHashShown = false;
+    const QString stored = SetupText("Password", QString());
+    qsizetype head = 0;
+    while (head < text.size() && head < stored.size() && text[head] == stored[head]) {
+        ++head;
+    }
+    qsizetype tail = 0;
+    while (tail < text.size() - head && tail < stored.size() - head &&
+           text[text.size() - 1 - tail] == stored[stored.size() - 1 - tail]) {
+        ++tail;
+    }
+    EditPassword->setText(text.mid(head, text.size() - head - tail));
+    CheckBoxPasswordClick();
 }
 
 void TFormSetup::ButtonOpenDirClick() {

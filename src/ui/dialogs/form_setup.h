@@ -38,6 +38,8 @@ private:
     void ButtonCloseClick();
     void ButtonOpenDirClick();
     void CheckBoxPasswordClick();
+    bool ShowsStoredHash() const;
+    void EditPasswordEdited(const QString& text);
 
     // Each only stores the connection settings.
     void PageControl2Change();
@@ -92,6 +94,7 @@ private:
 
     QLineEdit* EditPassword = nullptr;
     QCheckBox* CheckBoxPassword = nullptr;
+    bool PasswordHashShown = false; // untouched since the dialog filled it with the hash
     QCheckBox* CheckBoxAutoDisconnect = nullptr;
     QCheckBox* CheckBoxAutoPrint = nullptr;
 

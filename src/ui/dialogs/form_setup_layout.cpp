@@ -172,6 +172,7 @@ void TFormSetup::BuildSafetyPage() {
     // The password's exit handler is the TCP address's.
     connect(EditPassword, &QLineEdit::editingFinished, this, &TFormSetup::EditTcpAdrExit);
     connect(CheckBoxPassword, &QCheckBox::toggled, this, &TFormSetup::CheckBoxPasswordClick);
+    connect(EditPassword, &QLineEdit::textEdited, this, &TFormSetup::EditPasswordEdited);
 }
 
 void TFormSetup::BuildSkinPage() {

@@ -6,6 +6,7 @@
 #include "link/process_state.h"
 #include "storage/app_folders.h"
 #include "storage/legacy_com_port.h"
+#include "storage/password_hash.h"
 #include "ui/common/form_placement.h"
 #include "ui/common/journal_hub.h"
 #include "ui/common/pictures.h"
@@ -148,6 +149,9 @@ void TFormBrnMain::FormCreate() {
     DockDebugPanel();
     DebugFlag() = SetupBool("Debug", DebugFlag().load());
     TabSheetGsm->LoadSettings();
+    if (SettingsIni()) {
+        AdoptPlainPassword(*SettingsIni());
+    }
     if (SettingsIni() && AdoptLegacyComPort(*SettingsIni())) {
         auto* notice =
             new QLabel(QStringLiteral("Порт из старых настроек: выбран первый адаптер USB"));
