@@ -17,6 +17,7 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
@@ -134,6 +135,83 @@ TEST_F(JournalWindow, RefusedVerdictIsMarkedAndSentAgainOnceTheSettingsAreFixed)
 
 // The line appears as soon as the board's serial number is known; the journal's own
 // entries count too, marked when the server does not have them yet.
+// A journal cut short: set aside at start, its unsent verdicts in the new one,
+// the operator told once with the file's name. The picture of the notice for the README
+// comes from here with VELT_SCREENSHOT_DIR set.
+TEST_F(JournalWindow, DamagedJournalIsSetAsideAndTheOperatorToldOnce) {
+    // No server: the verdicts carried over stay queued.
+    BeforeWindow = [] {
+        Journal journal;
+        ASSERT_TRUE(journal.Open(DataFolder() + JournalFileName));
+        VerdictEntry entry;
+        entry.Text = "Плата исправна";
+        for (const char* serial : {"10250001", "10250002"}) {
+            entry.Serial = serial;
+            ASSERT_NE(journal.AddVerdict(entry), 0);
+        }
+        journal.Close();
+        // Cut short in its last page: the verdicts' pages stay readable.
+        const std::string file = DataFolder() + JournalFileName;
+        WriteWholeFile(file, ReadWholeFile(file).substr(0, QFileInfo(file.c_str()).size() - 5000));
+    };
+    QString notice;
+    OnNextModal([&notice](QDialog* box) {
+        notice = Child<QLabel>(box, "Panel1")->text();
+        if (const QString shots = qEnvironmentVariable("VELT_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            EXPECT_TRUE(box->grab().save(QDir(shots).filePath("journal_set_aside.png")));
+        }
+        Child<QPushButton>(box, "sBitBtn")->click();
+    });
+    Open("");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isEmpty(); }, WaitMs));
+    const QStringList damaged =
+        QDir(QString::fromStdString(DataFolder())).entryList({"Journal.damaged-*.sqlite"});
+    ASSERT_EQ(damaged.size(), 1);
+    EXPECT_TRUE(notice.contains("«" + damaged.front() + "»")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("перенесено неотправленных записей: 2")) << notice.toStdString();
+    EXPECT_EQ(Unsent()->text(), "Не отправлено: 2");
+    EXPECT_TRUE(Child<QLabel>(Window.get(), "LabelJournalOff")->isHidden());
+
+    // The next start finds the new journal whole and says nothing.
+    Window.reset();
+    ModalScript boxes;
+    Window = std::make_unique<CountingWindow>();
+    QTest::qWait(200);
+    EXPECT_TRUE(boxes.Seen.empty());
+}
+
+// With no journal that can be written, "Записать" reaches the server directly and says
+// the journal is off; the status bar shows it until a journal can be written again.
+TEST_F(JournalWindow, NoWritableJournalRecordsDirectly) {
+    StartServer();
+    // A folder where the journal's file should be: nothing can open it.
+    BeforeWindow = [] { QDir().mkdir(QString::fromStdString(DataFolder() + JournalFileName)); };
+    {
+        ModalScript startBoxes;
+        Open("FIO=Оператор\n");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !startBoxes.Seen.empty(); }, WaitMs));
+        EXPECT_TRUE(startBoxes.Seen[0].Text.contains("напрямую"))
+            << startBoxes.Seen[0].Text.toStdString();
+    }
+    auto* off = Child<QLabel>(Window.get(), "LabelJournalOff");
+    EXPECT_FALSE(off->isHidden());
+    EXPECT_EQ(off->text(), "Журнал отключён");
+
+    std::vector<Shown> boxes = Record("10250001", 0, {}, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, QString::fromUtf8(RecordedText) + "\n" + JournalOffText);
+    EXPECT_EQ(ServerLogSize("10250001"), 1u);
+    EXPECT_FALSE(off->isHidden());
+
+    // The folder is gone: the next verdict is journaled and the mark goes.
+    QDir().rmdir(QString::fromStdString(DataFolder() + JournalFileName));
+    boxes = Record("10250002", 0, {}, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, RecordedText);
+    EXPECT_TRUE(off->isHidden());
+    EXPECT_EQ(States(), std::vector<QString>{"отправлено"});
+}
+
 TEST_F(JournalWindow, HistoryLineShowsTheBoardsLog) {
     struct Case {
         const char* Name;

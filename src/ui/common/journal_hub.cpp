@@ -1,5 +1,6 @@
 #include "ui/common/journal_hub.h"
 
+#include "platform/clock.h"
 #include "storage/app_folders.h"
 #include "ui/common/server_request.h"
 #include "ui/common/ui_job_queue.h"
@@ -15,15 +16,21 @@ TJournalHub::~TJournalHub() {
     Stop();
 }
 
-bool TJournalHub::Open() {
-    const bool opened = Entries.Open(DataFolder() + JournalFileName);
-    if (!opened)
-        Error = QString::fromStdString(Entries.LastError());
+const JournalStart& TJournalHub::Open() {
+    Started = OpenJournalSettingAside(Entries, DataFolder(), LocalNow());
+    SetOff(Started.State == JournalStart::Outcome::Off);
     RefreshServerConfig();
     // The sender's thread posts to the queue; Stop() joins it before the queue goes.
     Forwarder->SetOnChange([post = Jobs->Poster(), this] { post([this] { emit Changed(); }); });
     Forwarder->Start();
-    return opened;
+    return Started;
+}
+
+void TJournalHub::SetOff(bool off) {
+    if (off != Off) {
+        Off = off;
+        emit OffChanged(Off);
+    }
 }
 
 void TJournalHub::Stop() {

@@ -54,7 +54,7 @@ void TFormBrnMain::BuildMenus() {
     connect(serial, &QAction::triggered, this, [this] { TabSheetSetup->GetNewSerialNumber(); });
     connect(selfCheck, &QAction::triggered, this, [this] {
         Journal* journal =
-            JournalService->OpenError().isEmpty() ? &JournalService->Store() : nullptr;
+            JournalService->IsOff() ? nullptr : &JournalService->Store();
         ShowSelfCheck(this, OnlineSince != 0, LinkThread && LinkThread->State >= StateWaitingBoard,
                       journal);
     });
