@@ -119,6 +119,7 @@ TEST_F(SettingsDialog, UntouchedCloseWritesTheCloseKeysButNoConnectionKey) {
     EXPECT_EQ(Saved("StendNum"), "1");
     EXPECT_EQ(Saved("AutoPrint"), "0");
     EXPECT_EQ(Saved("AutoDisconnect"), "1");
+    EXPECT_EQ(Saved("SelfCheckAtStart"), "0");
     EXPECT_TRUE(OnDisk(Folder, "FormSetup", "Width"));
     EXPECT_EQ(Saved("ComDevice"), DeadDevice);
     for (const char* key :
@@ -216,6 +217,20 @@ TEST_F(SettingsDialog, ChoosingAListedDeviceStoresIt) {
     const std::string first = ports->item(0)->text().toStdString();
     EXPECT_EQ(Saved("ComDevice"), first);
     EXPECT_EQ(Control<QLineEdit>("EditComDevice")->text().toStdString(), first);
+}
+
+// The window runs the bench's self-check at start when the box is checked.
+class SelfCheckAtStartSet : public SettingsDialog {
+protected:
+    SelfCheckAtStartSet() : SettingsDialog("SelfCheckAtStart=1\n") {}
+};
+
+TEST_F(SelfCheckAtStartSet, ShownAndStoredByTheClose) {
+    auto* box = Control<QCheckBox>("CheckBoxSelfCheckAtStart");
+    EXPECT_TRUE(box->isChecked());
+    box->click();
+    Control<QPushButton>("ButtonClose")->click();
+    EXPECT_EQ(Saved("SelfCheckAtStart"), "0");
 }
 
 // Leaving a control by moving the focus, as the operator does, stores it too.

@@ -108,6 +108,7 @@ void TFormSetup::FormCreate() {
     EditFIO->setText(SetupText("FIO", QString()));
     EditStendNum->setText(QString::number(SetupInt("StendNum", 1)));
     CheckBoxAutoDisconnect->setChecked(SetupBool("AutoDisconnect", true));
+    CheckBoxSelfCheckAtStart->setChecked(SetupBool("SelfCheckAtStart", false));
     EditServerUrl->setText(SetupText(KeyServerUrl, QString::fromUtf8(DefaultServerUrl)));
     EditServerUser->setText(SetupText(KeyServerUser, QString::fromUtf8(DefaultServerUser)));
     EditServerPassword->setText(
@@ -344,6 +345,7 @@ void TFormSetup::FormClose() {
     WriteIniInt(SetupSection, "StendNum", IntOfText(EditStendNum->text().toStdString()));
     WriteIniBool(SetupSection, "AutoPrint", CheckBoxAutoPrint->isChecked());
     WriteIniBool(SetupSection, "AutoDisconnect", CheckBoxAutoDisconnect->isChecked());
+    WriteIniBool(SetupSection, "SelfCheckAtStart", CheckBoxSelfCheckAtStart->isChecked());
     WriteWhenChanged(KeyServerUrl, DefaultServerUrl, EditServerUrl);
     WriteWhenChanged(KeyServerUser, DefaultServerUser, EditServerUser);
     WriteWhenChanged(KeyServerPassword, DefaultServerPassword, EditServerPassword);

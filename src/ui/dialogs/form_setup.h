@@ -96,6 +96,7 @@ private:
     QCheckBox* CheckBoxPassword = nullptr;
     bool PasswordHashShown = false; // untouched since the dialog filled it with the hash
     QCheckBox* CheckBoxAutoDisconnect = nullptr;
+    QCheckBox* CheckBoxSelfCheckAtStart = nullptr;
     QCheckBox* CheckBoxAutoPrint = nullptr;
 
     QListWidget* sSkinSelector1 = nullptr;
