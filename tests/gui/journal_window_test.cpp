@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
@@ -242,6 +243,9 @@ TEST_F(JournalWindow, HistoryLineShowsTheBoardsLog) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return line->text() == c.Line; }, WaitMs))
             << line->text().toStdString();
         EXPECT_EQ(line->styleSheet().contains(AmberColor), c.Amber);
+        EXPECT_EQ(line->contentsMargins().left(),
+                  Child<QWidget>(Window.get(), "sPanel7")->layout()->contentsMargins().left());
+        EXPECT_GT(line->contentsMargins().left(), 0);
 
         if (c.Log.empty()) {
             // Recorded while the server is down: known to the journal only.
