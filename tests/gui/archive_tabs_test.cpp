@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QValueAxis>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -92,6 +93,7 @@ struct ArchiveChart {
     QLineSeries* Temperature = nullptr;
     QScatterSeries* Events = nullptr;
     QCategoryAxis* Dates = nullptr;
+    QValueAxis* Litres = nullptr;
 
     explicit ArchiveChart(QObject* root, const char* name) {
         QChartView* view = Child<QChartView>(root, name);
@@ -102,6 +104,7 @@ struct ArchiveChart {
             if (auto* bars = qobject_cast<QBarSeries*>(series)) {
                 Bars = bars->barSets().value(0);
                 Dates = qobject_cast<QCategoryAxis*>(bars->attachedAxes().value(0));
+                Litres = qobject_cast<QValueAxis*>(bars->attachedAxes().value(1));
             } else if (auto* events = qobject_cast<QScatterSeries*>(series)) {
                 Events = events;
             } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
@@ -289,6 +292,21 @@ TEST_F(ArchiveView, BoardResetForgetsCountsAndRecordsButKeepsTheViews) {
     ExportCsv(Daily(), Out.filePath("empty"));
     EXPECT_EQ(FileBytes(Out.filePath("empty.csv")),
               QByteArray("N;Date;Time;Counter;Temperature;PCorr;State;\r\n"));
+}
+
+// Counters near 2^31 give ten-digit litres: the value axis keeps its labels short.
+TEST_F(ArchiveView, ValueAxisReadableWithCountersNear2To31) {
+    QValueAxis* litres = ArchiveChart(&Window, "ChartViewDA").Litres;
+    ASSERT_TRUE(litres);
+    Feed("$DR0=0,C=0");
+    Feed("$DR1=86400,C=100");
+    EXPECT_EQ(litres->labelFormat(), "%d");
+    Feed("$DR2=172800,C=214748364");
+    ASSERT_GT(litres->max(), 2e9);
+    EXPECT_NE(litres->labelFormat(), "%d");
+    const QString widest = QString::asprintf(litres->labelFormat().toLatin1().constData(),
+                                             litres->max());
+    EXPECT_LE(widest.size(), 7) << widest.toStdString();
 }
 
 TEST_F(ArchiveView, CancelledSaveDialogWritesNothing) {
