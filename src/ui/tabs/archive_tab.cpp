@@ -163,11 +163,8 @@ void TArchiveTab::TabSheetShow() {
     Board.Queue(Archive.CountRequest());
 }
 
+// The records read before stay, as the list keeps them by number: the view keeps them too.
 void TArchiveTab::ButtonReadClick() {
-    qDeleteAll(PendingItems);
-    PendingItems.clear();
-    ListView->clear();
-    Chart->Clear();
     if (!Board.Ready()) {
         return;
     }
@@ -186,15 +183,35 @@ void TArchiveTab::CountAnswer(const std::string& value) {
     LabelCount->setText(QString::number(Archive.Count()));
 }
 
+// One item per record, in the records' order, as the CSV export writes them: an answer for
+// a record already there updates its item with the record as it now stands.
 void TArchiveTab::RecordAnswer(const std::string& line) {
+    const int known = Archive.Records().Count();
     const ArchiveRow row = Archive.TakeRecordAnswer(line);
-    // The answer's record is nearly always the one just appended; no search for it then.
     const ARCHIVE_RECORD_LIST& records = Archive.Records();
-    const ARCHIVE_RECORD* record = records.Get(records.Count() - 1);
-    if (record->Number != row.Number) {
-        record = records.Get(records.IndexOf(row.Number));
+    if (records.Count() == known) {
+        const int index = records.IndexOf(row.Number);
+        const ARCHIVE_RECORD& record = *records.Get(index);
+        const int shown = ListView->topLevelItemCount();
+        QTreeWidgetItem* item =
+            index < shown ? ListView->topLevelItem(index) : PendingItems[index - shown];
+        const QStringList texts{Text(row.Caption),
+                                Text(ArchiveDateText(record.Time)),
+                                Text(ArchiveTimeText(record.Time)),
+                                QString::number(static_cast<uint32_t>(record.Counter)),
+                                Text(ArchiveTemperatureText(record.Temperature)),
+                                Text(ArchiveEventsText(record.State))};
+        for (int i = 0; i < texts.size(); ++i) {
+            item->setText(i, texts[i]);
+        }
+        // Bars stand between neighbouring records: drawn again from the records.
+        ChartStale = true;
+        ScheduleShow();
+        return;
     }
-    Chart->Add(*record);
+    if (!ChartStale) {
+        Chart->Add(*records.Get(records.Count() - 1));
+    }
     auto* item = new QTreeWidgetItem(QStringList{Text(row.Caption), Text(row.Date), Text(row.Time),
                                                  Text(row.Counter), Text(row.Temperature),
                                                  Text(row.Events)});
@@ -231,6 +248,14 @@ void TArchiveTab::ShowPendingItems() {
             ListView->setToolTip(QString::fromStdString(ArchiveEventsLegend()));
         }
     }
+    if (ChartStale) {
+        ChartStale = false;
+        Chart->Clear();
+        const ARCHIVE_RECORD_LIST& records = Archive.Records();
+        for (int i = 0; i < records.Count(); ++i) {
+            Chart->Add(*records.Get(i));
+        }
+    }
     if (Archive.Progress().Active()) {
         Chart->ShowSoon();
     } else {
@@ -241,8 +266,15 @@ void TArchiveTab::ShowPendingItems() {
     }
 }
 
+// The records go, and with them their view: another board's rows must not stay beside
+// this board's header.
 void TArchiveTab::Reset() {
-    ShowPendingItems();
+    ShowTimer->stop();
+    qDeleteAll(PendingItems);
+    PendingItems.clear();
+    ListView->clear();
+    Chart->Clear();
+    ChartStale = false;
     Archive.Reset();
     LabelCount->clear();
     LabelProgress->clear();
