@@ -7,6 +7,7 @@
 #include "records_fixture.h"
 #include "storage/app_folders.h"
 #include "ui/common/amber.h"
+#include "ui/common/csv_export.h"
 #include "ui/common/journal_hub.h"
 #include "ui/common/settings_access.h"
 
@@ -211,6 +212,31 @@ TEST_F(JournalWindow, NoWritableJournalRecordsDirectly) {
     EXPECT_EQ(boxes[0].Text, RecordedText);
     EXPECT_TRUE(off->isHidden());
     EXPECT_EQ(States(), std::vector<QString>{"отправлено"});
+}
+
+// The archive, database and journal tabs export through one helper (their files are
+// pinned by their own tests): a file that was not written is told the same way for all.
+TEST(CsvExport, WritesTheChosenFileOrSaysItWasNot) {
+    TempFolder work;
+    QWidget owner;
+    const QString file = QString::fromStdString(work.File("Архив.csv"));
+    for (const bool written : {true, false}) {
+        SCOPED_TRACE(written);
+        ModalScript dialogs(false, file);
+        std::string asked;
+        const QString result = ExportCsvFile(&owner, [&](const std::string& name) {
+            asked = name;
+            return written;
+        });
+        EXPECT_EQ(asked, work.File("Архив.csv"));
+        EXPECT_EQ(result, written ? file : QString());
+        ASSERT_EQ(dialogs.Seen.size(), written ? 1u : 2u);
+        EXPECT_EQ(dialogs.Seen[0].Text, "SaveDialogCsv");
+        if (!written) {
+            EXPECT_EQ(dialogs.Seen[1].Caption, "Экспорт в CSV");
+            EXPECT_EQ(dialogs.Seen[1].Text, "Не удалось записать файл " + file);
+        }
+    }
 }
 
 TEST_F(JournalWindow, HistoryLineShowsTheBoardsLog) {

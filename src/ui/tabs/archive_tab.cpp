@@ -1,16 +1,14 @@
 #include "ui/tabs/archive_tab.h"
 
 #include "archive/archive_format.h"
+#include "ui/common/csv_export.h"
 #include "ui/common/form_placement.h"
 #include "ui/common/pictures.h"
 #include "ui/common/settings_access.h"
 #include "ui/common/steady_label.h"
-#include "ui/dialogs/form_message.h"
-#include "ui/dialogs/save_dialog_csv.h"
 #include "ui/tabs/archive_chart.h"
 
 #include <QAction>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -321,15 +319,7 @@ void TArchiveTab::ShowReadProgress() {
 }
 
 void TArchiveTab::pmCsvClick() {
-    const QString fileName = RunSaveDialogCsv(this);
-    if (fileName.isEmpty()) {
-        return;
-    }
-    // The operator must know when the archive did not reach the file.
-    if (!Archive.ExportCsv(QFile::encodeName(fileName).toStdString())) {
-        ShowError(this, QStringLiteral("Не удалось записать файл ") + fileName,
-                  QStringLiteral("Экспорт в CSV"));
-    }
+    ExportCsvFile(this, [this](const std::string& file) { return Archive.ExportCsv(file); });
 }
 
 } // namespace velt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 #include <QStringList>
 
 class QTreeWidget;
@@ -23,6 +24,6 @@ QStringList LogLines(const QString& logText);
 
 // Writes the log as a CSV file (header, then one row per line with the raw code);
 // false when the file could not be created or written completely.
-bool WriteLogCsv(const QString& logText, const QString& fileName);
+bool WriteLogCsv(const QString& logText, const std::string& fileName);
 
 } // namespace velt
