@@ -10,6 +10,7 @@
 #include "ui/common/csv_export.h"
 #include "ui/common/journal_hub.h"
 #include "ui/common/settings_access.h"
+#include "small_tmpfs.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>
@@ -22,6 +23,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QStackedBarSeries>
 #include <QTabWidget>
@@ -212,6 +214,49 @@ TEST_F(JournalWindow, NoWritableJournalRecordsDirectly) {
     EXPECT_EQ(boxes[0].Text, RecordedText);
     EXPECT_TRUE(off->isHidden());
     EXPECT_EQ(States(), std::vector<QString>{"отправлено"});
+}
+
+// A disk that fills while the window runs: "Записать" still reaches the server, directly,
+// and says the journal is off; the close says why the settings were not saved and saves
+// them once there is room.
+TEST_F(JournalWindow, FullDiskRecordsDirectlyAndSavesAtCloseOnceThereIsRoom) {
+    VELT_SMALL_TMPFS_OR_SKIP(disk, 2 * 1024 * 1024);
+    StartServer();
+    BeforeWindow = [&] {
+        const std::string ini = Folder->IniText();
+        setenv("XDG_DATA_HOME", disk.Path().c_str(), 1);
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(disk.File("VeltMaster"))));
+        WriteWholeFile(disk.File("VeltMaster/VeltMaster.ini"), ini);
+        SetDataFolder(GetDataFolder("VeltMaster"));
+    };
+    Open("FIO=Оператор\n");
+    ASSERT_EQ(DataFolder(), disk.File("VeltMaster/"));
+    auto* off = Child<QLabel>(Window.get(), "LabelJournalOff");
+    EXPECT_TRUE(off->isHidden());
+
+    disk.Fill();
+    // The journal's WAL may take a few more before the disk tells.
+    std::vector<Shown> boxes;
+    std::string serial;
+    for (int i = 0; i < 50 && off->isHidden(); ++i) {
+        serial = std::to_string(10250001 + i);
+        boxes = Record(serial.c_str(), 0, {}, 1);
+        ASSERT_EQ(boxes.size(), 1u);
+    }
+    ASSERT_FALSE(off->isHidden());
+    EXPECT_EQ(boxes[0].Text, QString::fromUtf8(RecordedText) + "\n" + JournalOffText);
+    EXPECT_EQ(ServerLogSize(serial), 1u);
+
+    QString reason;
+    OnNextModal([&](QDialog* box) {
+        reason = qobject_cast<QMessageBox*>(box)->text();
+        disk.Free();
+        Child<QAbstractButton>(box, "ButtonRetry")->click();
+    });
+    Window.reset();
+    EXPECT_TRUE(reason.contains("На диске нет свободного места")) << reason.toStdString();
+    EXPECT_NE(ReadWholeFile(disk.File("VeltMaster/VeltMaster.ini")).find("FIO=Оператор"),
+              std::string::npos);
 }
 
 // The archive, database and journal tabs export through one helper (their files are
