@@ -10,7 +10,7 @@ namespace velt {
 // base64), so that the operator it is meant to stop cannot read it in the settings file.
 // The dialog checks every keystroke, so one check must stay well under 20 ms: the
 // iteration count is chosen for that, and stored with the hash so that it may change.
-inline constexpr int PasswordIterations = 10000;
+inline constexpr int PasswordIterations = 20000;
 
 // The stored form of `password` with a fresh random salt; empty for an empty password
 // (no password) or when no random salt could be had.
