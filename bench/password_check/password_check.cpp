@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < std::max(count, 1); ++i) {
         const auto start = std::chrono::steady_clock::now();
         velt::PasswordMatches(stored, "Секрет " + std::to_string(i));
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                               start)
-                         .count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(ms.begin(), ms.end());
     std::printf("password check: iterations %d, checks %zu, median %.1f ms, slowest %.1f ms\n",

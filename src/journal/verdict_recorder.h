@@ -26,7 +26,7 @@ struct RecordMessage {
     // The verdict is safe (recorded or journaled for sending): a good board may be
     // disconnected when "AutoDisconnect" says so.
     bool Safe = false;
-    int64_t EntryId = 0; // 0 when the journal could not take it
+    int64_t EntryId = 0;     // 0 when the journal could not take it
     bool JournalOff = false; // sent directly: no journal could be written
 };
 

@@ -20,8 +20,8 @@ using Bytes = std::vector<unsigned char>;
 
 std::string Base64(const Bytes& bytes) {
     std::string text(4 * ((bytes.size() + 2) / 3), '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                                       bytes.data(), static_cast<int>(bytes.size()));
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(),
+                                       static_cast<int>(bytes.size()));
     text.resize(static_cast<size_t>(length));
     return text;
 }
@@ -63,8 +63,8 @@ bool Parse(const std::string& stored, ParsedHash& parsed) {
         return false;
     const size_t countStart = std::char_traits<char>::length(Prefix);
     const size_t saltStart = stored.find('$', countStart);
-    const size_t hashStart = saltStart == std::string::npos ? saltStart
-                                                             : stored.find('$', saltStart + 1);
+    const size_t hashStart =
+        saltStart == std::string::npos ? saltStart : stored.find('$', saltStart + 1);
     if (hashStart == std::string::npos)
         return false;
     const std::string count = stored.substr(countStart, saltStart - countStart);

@@ -316,8 +316,8 @@ TEST_F(ArchiveView, ValueAxisReadableWithCountersNear2To31) {
     Feed("$DR2=172800,C=214748364");
     ASSERT_GT(litres->max(), 2e9);
     EXPECT_NE(litres->labelFormat(), "%d");
-    const QString widest = QString::asprintf(litres->labelFormat().toLatin1().constData(),
-                                             litres->max());
+    const QString widest =
+        QString::asprintf(litres->labelFormat().toLatin1().constData(), litres->max());
     EXPECT_LE(widest.size(), 7) << widest.toStdString();
 }
 

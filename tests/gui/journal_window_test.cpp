@@ -5,12 +5,12 @@
 #include "journal/verdict_recorder.h"
 #include "labels/label_report_list.h"
 #include "records_fixture.h"
+#include "small_tmpfs.h"
 #include "storage/app_folders.h"
 #include "ui/common/amber.h"
 #include "ui/common/csv_export.h"
 #include "ui/common/journal_hub.h"
 #include "ui/common/settings_access.h"
-#include "small_tmpfs.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>
@@ -23,8 +23,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QMessageBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QTreeWidget>

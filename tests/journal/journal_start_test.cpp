@@ -108,23 +108,22 @@ TEST_P(DamagedJournal, SetAsideWithItsReadableUnsentVerdicts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Journal, DamagedJournal,
-    testing::Values(
-        DamageCase{"Truncated",
-                   [](const std::string& file) {
-                       ASSERT_EQ(::truncate(file.c_str(), SizeOf(file) / 2 + 100), 0);
-                   },
-                   true},
-        DamageCase{"Garbage",
-                   [](const std::string& file) {
-                       WriteWholeFile(file, std::string(20000, '\x5a'));
-                   },
-                   false},
-        // A page in the middle of the table's rows.
-        DamageCase{"DamagedPage",
-                   [](const std::string& file) {
-                       Damage(file, (SizeOf(file) / 4096 / 2) * 4096, 4096);
-                   },
-                   true}),
+    testing::Values(DamageCase{"Truncated",
+                               [](const std::string& file) {
+                                   ASSERT_EQ(::truncate(file.c_str(), SizeOf(file) / 2 + 100), 0);
+                               },
+                               true},
+                    DamageCase{"Garbage",
+                               [](const std::string& file) {
+                                   WriteWholeFile(file, std::string(20000, '\x5a'));
+                               },
+                               false},
+                    // A page in the middle of the table's rows.
+                    DamageCase{"DamagedPage",
+                               [](const std::string& file) {
+                                   Damage(file, (SizeOf(file) / 4096 / 2) * 4096, 4096);
+                               },
+                               true}),
     [](const testing::TestParamInfo<DamageCase>& info) { return info.param.Name; });
 
 // Most of a journal with one bad page comes over: only the rows on it are lost.

@@ -15,8 +15,8 @@ TEST(PasswordHash, KeptSaltedAndMatchedOnlyByTheWholeText) {
     // A fresh salt each time: equal passwords do not give equal values.
     EXPECT_NE(stored, HashPassword("Секрет 1"));
     EXPECT_TRUE(PasswordMatches(stored, "Секрет 1"));
-    for (const char* wrong : {"", "секрет 1", "Секрет 11", "Секрет ", " Секрет 1", "Секрет 1 ",
-                              "pbkdf2-sha256"}) {
+    for (const char* wrong :
+         {"", "секрет 1", "Секрет 11", "Секрет ", " Секрет 1", "Секрет 1 ", "pbkdf2-sha256"}) {
         EXPECT_FALSE(PasswordMatches(stored, wrong)) << wrong;
     }
     EXPECT_FALSE(PasswordMatches(stored, stored));

@@ -38,7 +38,8 @@ SmallTmpfs::~SmallTmpfs() {
 }
 
 void SmallTmpfs::Fill() {
-    const int fd = ::open(File(FillerName).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(File(FillerName).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     const std::string block(4096, 'f');

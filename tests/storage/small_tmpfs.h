@@ -31,9 +31,9 @@ private:
 };
 
 // Mounts a small tmpfs or skips the test with the reason.
-#define VELT_SMALL_TMPFS_OR_SKIP(name, bytes)                                                  \
-    SmallTmpfs name(bytes);                                                                    \
-    if (!name.Mounted())                                                                       \
+#define VELT_SMALL_TMPFS_OR_SKIP(name, bytes)                                                      \
+    SmallTmpfs name(bytes);                                                                        \
+    if (!name.Mounted())                                                                           \
     GTEST_SKIP() << "full-disk case skipped: cannot mount a tmpfs here (" << name.Error() << ")"
 
 } // namespace velt

@@ -1,7 +1,7 @@
 #include "ui/dialogs/form_parol.h"
 
-#include "ui/common/pictures.h"
 #include "storage/password_hash.h"
+#include "ui/common/pictures.h"
 #include "ui/common/settings_access.h"
 
 #include <QGridLayout>

@@ -240,9 +240,9 @@ void TFormSetup::ApplyConnectionSettings() {
     // The password alone waits for the close, which saves the file anyway. Only its hash
     // is kept; an empty text (no password) stays empty.
     if (EditPassword->text() != SetupText("Password", QString())) {
-        WriteIniText(SetupSection, "Password",
-                     QString::fromStdString(
-                         HashPassword(TrimControls(EditPassword->text()).toStdString())));
+        WriteIniText(
+            SetupSection, "Password",
+            QString::fromStdString(HashPassword(TrimControls(EditPassword->text()).toStdString())));
     }
     if (changed) {
         if (TFastIniFile* ini = SettingsIni()) {

@@ -89,7 +89,7 @@ private:
     TArchiveChart* Chart = nullptr;
     bool SplitRestored = false;
     bool ChartStale = false; // a record changed: the chart is drawn again from the records
-    QIcon ItemIcon; // "DataBase 16"
+    QIcon ItemIcon;          // "DataBase 16"
 };
 
 } // namespace velt

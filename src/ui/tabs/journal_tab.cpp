@@ -177,9 +177,8 @@ void TJournalTab::pmCopyClick() {
 }
 
 void TJournalTab::pmCsvClick() {
-    ExportCsvFile(this, [this](const std::string& file) {
-        return WriteJournalCsv(file, Verdicts, Labels);
-    });
+    ExportCsvFile(
+        this, [this](const std::string& file) { return WriteJournalCsv(file, Verdicts, Labels); });
 }
 
 } // namespace velt
