@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <map>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace velt {
@@ -170,6 +171,31 @@ TEST(JournalStartOk, AWholeJournalIsOpenedAsItIs) {
     EXPECT_TRUE(start.DamagedName.empty());
     EXPECT_EQ(journal.UnsentCount(), static_cast<int>(unsent) - 1); // less the refused one
     EXPECT_EQ(journal.Verdicts().size(), static_cast<size_t>(Count));
+}
+
+// A program killed with verdicts in the WAL leaves a whole journal: it opens as it is,
+// with every verdict, the WAL's included.
+TEST(JournalStartOk, KilledProgramsJournalIsWhole) {
+    TempFolder dir;
+    const std::string folder = dir.Path() + "/";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto* journal = new Journal; // never closed: the WAL stays as a kill leaves it
+        if (!journal->Open(folder + JournalFileName))
+            ::_exit(1);
+        for (int i = 0; i < 10; ++i)
+            journal->AddVerdict(VerdictEntry{});
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(FileExists(folder + JournalFileName + "-wal"));
+    Journal journal;
+    const JournalStart start = OpenJournalSettingAside(journal, folder, Now);
+    EXPECT_EQ(start.State, JournalStart::Outcome::Opened) << start.Error;
+    EXPECT_EQ(journal.UnsentCount(), 10);
 }
 
 // A journal of a newer program is not damaged: it is left for that program.
