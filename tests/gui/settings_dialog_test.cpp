@@ -313,6 +313,17 @@ TEST_F(StoredPasswordHash, TypingOverItBeginsANewPassword) {
     ExpectKeptAs(Saved("Password"), "new", Folder);
 }
 
+// Typed over the whole hash selected, even with the letter the hash begins with.
+TEST_F(StoredPasswordHash, TypingOverItAllSelectedKeepsEveryLetter) {
+    auto* edit = Control<QLineEdit>("EditPassword");
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "parol");
+    EXPECT_EQ(edit->text(), "parol");
+    Control<QPushButton>("ButtonClose")->click();
+    ExpectKeptAs(Saved("Password"), "parol", Folder);
+}
+
 TEST_F(StoredPasswordHash, BackspaceOverItClearsThePassword) {
     auto* edit = Control<QLineEdit>("EditPassword");
     edit->end(false);

@@ -26,6 +26,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
+#include <algorithm>
 
 namespace velt {
 
@@ -105,6 +106,7 @@ void TFormSetup::FormCreate() {
     }
     EditPassword->setText(SetupText("Password", QString()));
     PasswordHashShown = ShowsStoredHash();
+    EditPasswordMoved();
     EditFIO->setText(SetupText("FIO", QString()));
     EditStendNum->setText(QString::number(SetupInt("StendNum", 1)));
     CheckBoxAutoDisconnect->setChecked(SetupBool("AutoDisconnect", true));
@@ -296,24 +298,25 @@ void TFormSetup::CheckBoxPasswordClick() {
                                   : QLineEdit::Password);
 }
 
+// Where the next edit of the shown hash begins: the selection's start, else the cursor.
+void TFormSetup::EditPasswordMoved() {
+    if (PasswordHashShown) {
+        PasswordEditFrom = EditPassword->hasSelectedText() ? EditPassword->selectionStart()
+                                                           : EditPassword->cursorPosition();
+    }
+}
+
 // The operator's first key on the stored hash begins a new password: the edit keeps only
-// what was typed, never the hash around it (a backspace leaves it empty).
+// what was typed (from where the edit began to the cursor after it), never the hash around
+// it; a backspace leaves it empty.
 void TFormSetup::EditPasswordEdited(const QString& text) {
     if (!PasswordHashShown) {
         return;
     }
     PasswordHashShown = false;
-    const QString stored = SetupText("Password", QString());
-    qsizetype head = 0;
-    while (head < text.size() && head < stored.size() && text[head] == stored[head]) {
-        ++head;
-    }
-    qsizetype tail = 0;
-    while (tail < text.size() - head && tail < stored.size() - head &&
-           text[text.size() - 1 - tail] == stored[stored.size() - 1 - tail]) {
-        ++tail;
-    }
-    EditPassword->setText(text.mid(head, text.size() - head - tail));
+    const int end = EditPassword->cursorPosition();
+    const int from = std::min(PasswordEditFrom, end);
+    EditPassword->setText(text.mid(from, end - from));
     CheckBoxPasswordClick();
 }
 

@@ -39,6 +39,7 @@ private:
     void ButtonOpenDirClick();
     void CheckBoxPasswordClick();
     bool ShowsStoredHash() const;
+    void EditPasswordMoved();
     void EditPasswordEdited(const QString& text);
 
     // Each only stores the connection settings.
@@ -95,6 +96,7 @@ private:
     QLineEdit* EditPassword = nullptr;
     QCheckBox* CheckBoxPassword = nullptr;
     bool PasswordHashShown = false; // untouched since the dialog filled it with the hash
+    int PasswordEditFrom = 0;
     QCheckBox* CheckBoxAutoDisconnect = nullptr;
     QCheckBox* CheckBoxSelfCheckAtStart = nullptr;
     QCheckBox* CheckBoxAutoPrint = nullptr;

@@ -177,6 +177,8 @@ void TFormSetup::BuildSafetyPage() {
     connect(EditPassword, &QLineEdit::editingFinished, this, &TFormSetup::EditTcpAdrExit);
     connect(CheckBoxPassword, &QCheckBox::toggled, this, &TFormSetup::CheckBoxPasswordClick);
     connect(EditPassword, &QLineEdit::textEdited, this, &TFormSetup::EditPasswordEdited);
+    connect(EditPassword, &QLineEdit::cursorPositionChanged, this, &TFormSetup::EditPasswordMoved);
+    connect(EditPassword, &QLineEdit::selectionChanged, this, &TFormSetup::EditPasswordMoved);
 }
 
 void TFormSetup::BuildSkinPage() {
