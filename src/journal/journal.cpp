@@ -162,6 +162,22 @@ bool Journal::LastErrorIsDamage() const {
     return ErrorCode == SQLITE_CORRUPT || ErrorCode == SQLITE_NOTADB;
 }
 
+std::string Journal::LastErrorReason() const {
+    switch (ErrorCode) {
+    case SQLITE_FULL:
+        return "на диске нет свободного места";
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return "файл журнала нельзя открыть для записи";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "файл журнала повреждён";
+    default:
+        return Error;
+    }
+}
+
 bool Journal::Execute(const char* sql, const std::function<void(SqliteStatement&)>& bind) {
     SqliteStatement statement(Db, sql);
     if (statement.Ok()) {

@@ -45,6 +45,8 @@ public:
     // The last failure came from the file's content (not a database, damaged), not from
     // the disk or the folder.
     bool LastErrorIsDamage() const;
+    // Why the journal could not be written, in the operator's words.
+    std::string LastErrorReason() const;
 
     // Stores a new verdict as queued; its id, or 0 on failure. The state fields of `entry`
     // are ignored.

@@ -26,13 +26,15 @@ RecordMessage Failed(const std::string& error, const std::string& errorBox) {
 
 // Without a journal nothing keeps the verdict for a later attempt: what the server did
 // not take is an error.
-RecordMessage RecordDirectly(ProductionServer& server, const VerdictEntry& entry) {
+RecordMessage RecordDirectly(ProductionServer& server, const VerdictEntry& entry,
+                             const std::string& reason) {
     const AttemptResult sent = SendVerdict(server, entry);
     RecordMessage message = sent.Outcome == VerdictOutcome::Taken
                                 ? Recorded(entry.Result == 0)
                                 : Failed(sent.Error, sent.ErrorBox);
-    message.Text += std::string("\n") + JournalOffText;
+    message.Text += std::string("\n") + JournalOffText + "\n" + JournalReasonText + reason;
     message.JournalOff = true;
+    message.JournalReason = reason;
     return message;
 }
 
@@ -42,7 +44,7 @@ RecordMessage RecordVerdict(Journal& journal, VerdictSender& sender, ProductionS
                             const VerdictEntry& entry) {
     const int64_t id = journal.EnsureOpen() ? journal.AddVerdict(entry) : 0;
     if (id == 0)
-        return RecordDirectly(direct, entry);
+        return RecordDirectly(direct, entry, journal.LastErrorReason());
     const SendResult sent = sender.SendNow(id);
     RecordMessage message;
     switch (sent.Outcome) {

@@ -14,6 +14,7 @@ inline constexpr const char* SavedForLaterText =
     "ответит.";
 inline constexpr const char* JournalOffText =
     "Журнал отключён: запись отправлена на сервер напрямую, на стенде она не сохранена.";
+inline constexpr const char* JournalReasonText = "Причина: ";
 inline constexpr int NoTimeLimit = -1;
 
 // What the window tells the operator after "Записать".
@@ -26,8 +27,9 @@ struct RecordMessage {
     // The verdict is safe (recorded or journaled for sending): a good board may be
     // disconnected when "AutoDisconnect" says so.
     bool Safe = false;
-    int64_t EntryId = 0;     // 0 when the journal could not take it
-    bool JournalOff = false; // sent directly: no journal could be written
+    int64_t EntryId = 0;       // 0 when the journal could not take it
+    bool JournalOff = false;   // sent directly: no journal could be written
+    std::string JournalReason; // why, in the operator's words
 };
 
 // Journals the verdict first, then has the sender send it (after whatever is queued

@@ -194,7 +194,8 @@ TEST_F(JournalWindow, NoWritableJournalRecordsDirectly) {
         ModalScript startBoxes;
         Open("FIO=Оператор\n");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !startBoxes.Seen.empty(); }, WaitMs));
-        EXPECT_TRUE(startBoxes.Seen[0].Text.contains("напрямую"))
+        EXPECT_TRUE(startBoxes.Seen[0].Text.contains(
+            "Журнал не открыт: файл журнала нельзя открыть для записи."))
             << startBoxes.Seen[0].Text.toStdString();
     }
     auto* off = Child<QLabel>(Window.get(), "LabelJournalOff");
@@ -203,7 +204,8 @@ TEST_F(JournalWindow, NoWritableJournalRecordsDirectly) {
 
     std::vector<Shown> boxes = Record("10250001", 0, {}, 1);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, QString::fromUtf8(RecordedText) + "\n" + JournalOffText);
+    EXPECT_EQ(boxes[0].Text, QString::fromUtf8(RecordedText) + "\n" + JournalOffText +
+                                 "\nПричина: файл журнала нельзя открыть для записи");
     EXPECT_EQ(ServerLogSize("10250001"), 1u);
     EXPECT_FALSE(off->isHidden());
 
@@ -244,7 +246,9 @@ TEST_F(JournalWindow, FullDiskRecordsDirectlyAndSavesAtCloseOnceThereIsRoom) {
         ASSERT_EQ(boxes.size(), 1u);
     }
     ASSERT_FALSE(off->isHidden());
-    EXPECT_EQ(boxes[0].Text, QString::fromUtf8(RecordedText) + "\n" + JournalOffText);
+    EXPECT_EQ(boxes[0].Text, QString::fromUtf8(RecordedText) + "\n" + JournalOffText +
+                                 "\nПричина: на диске нет свободного места");
+    EXPECT_TRUE(off->toolTip().endsWith("на диске нет свободного места"));
     EXPECT_EQ(ServerLogSize(serial), 1u);
 
     QString reason;

@@ -18,7 +18,8 @@ TJournalHub::~TJournalHub() {
 
 const JournalStart& TJournalHub::Open() {
     Started = OpenJournalSettingAside(Entries, DataFolder(), LocalNow());
-    SetOff(Started.State == JournalStart::Outcome::Off);
+    SetOff(Started.State == JournalStart::Outcome::Off,
+           QString::fromStdString(Entries.LastErrorReason()));
     RefreshServerConfig();
     // The sender's thread posts to the queue; Stop() joins it before the queue goes.
     Forwarder->SetOnChange([post = Jobs->Poster(), this] { post([this] { emit Changed(); }); });
@@ -26,7 +27,8 @@ const JournalStart& TJournalHub::Open() {
     return Started;
 }
 
-void TJournalHub::SetOff(bool off) {
+void TJournalHub::SetOff(bool off, const QString& reason) {
+    Reason = off ? reason : QString();
     if (off != Off) {
         Off = off;
         emit OffChanged(Off);

@@ -27,8 +27,10 @@ public:
     const JournalStart& Open();
     // No journal can be written now: verdicts go to the server directly.
     bool IsOff() const { return Off; }
+    // Why it is off, in the operator's words.
+    const QString& OffReason() const { return Reason; }
     // What the last recording found; tells the window when it changes.
-    void SetOff(bool off);
+    void SetOff(bool off, const QString& reason = {});
     // Ends the request in progress and stops the sender; safe to call twice.
     void Stop();
 
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<VerdictSender> Forwarder;
     JournalStart Started;
     bool Off = false;
+    QString Reason;
 };
 
 } // namespace velt

@@ -42,7 +42,7 @@ namespace {
 
 // What the operator is told once about a journal set aside or off at start; empty when
 // the journal opened as it should.
-QString JournalStartNotice(const JournalStart& start) {
+QString JournalStartNotice(const JournalStart& start, const QString& offReason) {
     QString notice;
     if (!start.DamagedName.empty()) {
         notice = QStringLiteral("Файл журнала повреждён и отложен в папке данных под именем "
@@ -56,7 +56,7 @@ QString JournalStartNotice(const JournalStart& start) {
         }
         notice += QStringLiteral("Журнал не открыт: %1.\nЗаписи в БД будут отправляться на "
                                  "сервер напрямую, без журнала.")
-                      .arg(QString::fromStdString(start.Error));
+                      .arg(offReason);
     }
     return notice;
 }
@@ -67,12 +67,16 @@ void TFormBrnMain::OpenJournal() {
     auto* off = new QLabel(QStringLiteral("Журнал отключён"), statusBar());
     off->setObjectName("LabelJournalOff");
     off->setStyleSheet(AmberTextStyle);
-    off->setToolTip(QStringLiteral("Записи в БД отправляются на сервер напрямую"));
     statusBar()->addPermanentWidget(off);
-    connect(JournalService, &TJournalHub::OffChanged, off, &QLabel::setVisible);
+    connect(JournalService, &TJournalHub::OffChanged, off, [this, off](bool isOff) {
+        off->setVisible(isOff);
+        off->setToolTip(QStringLiteral("Записи в БД отправляются на сервер напрямую: ") +
+                        JournalService->OffReason());
+    });
     const JournalStart& start = JournalService->Open();
     off->setVisible(JournalService->IsOff());
-    if (const QString notice = JournalStartNotice(start); !notice.isEmpty()) {
+    if (const QString notice = JournalStartNotice(start, JournalService->OffReason());
+        !notice.isEmpty()) {
         // After the window is up, so that the box stands over it.
         QTimer::singleShot(0, this, [this, notice] {
             ShowMessageBox(this, notice, QStringLiteral("Журнал"), NoAutoClose, true);

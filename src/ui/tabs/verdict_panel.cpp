@@ -137,7 +137,7 @@ void TVerdictPanel::RecordEntry(const VerdictEntry& entry) {
             *message = RecordVerdict(journal.Store(), journal.Sender(), direct, entry);
         },
         [this, &journal, message, good, comment](const ProductionServer&, bool) {
-            journal.SetOff(message->JournalOff);
+            journal.SetOff(message->JournalOff, QString::fromStdString(message->JournalReason));
             journal.NotifyChanged();
             VerdictDone(*message, good, comment);
         },
