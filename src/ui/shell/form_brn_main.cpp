@@ -8,6 +8,7 @@
 #include "storage/legacy_com_port.h"
 #include "ui/common/diagnostic_log.h"
 #include "ui/common/diagnostics_saver.h"
+#include "storage/password_hash.h"
 #include "ui/common/form_placement.h"
 #include "ui/common/journal_hub.h"
 #include "ui/common/pictures.h"
@@ -163,6 +164,9 @@ void TFormBrnMain::FormCreate() {
     DockDebugPanel();
     DebugFlag() = SetupBool("Debug", DebugFlag().load());
     TabSheetGsm->LoadSettings();
+    if (SettingsIni()) {
+        AdoptPlainPassword(*SettingsIni());
+    }
     if (SettingsIni() && AdoptLegacyComPort(*SettingsIni())) {
         auto* notice =
             new QLabel(QStringLiteral("Порт из старых настроек: выбран первый адаптер USB"));

@@ -55,8 +55,7 @@ void TFormBrnMain::BuildMenus() {
     connect(print, &QAction::triggered, this, &TFormBrnMain::mPrintClick);
     connect(serial, &QAction::triggered, this, [this] { TabSheetSetup->GetNewSerialNumber(); });
     connect(selfCheck, &QAction::triggered, this, [this] {
-        Journal* journal =
-            JournalService->OpenError().isEmpty() ? &JournalService->Store() : nullptr;
+        Journal* journal = JournalService->IsOff() ? nullptr : &JournalService->Store();
         ShowSelfCheck(this, OnlineSince != 0, LinkThread && LinkThread->State >= StateWaitingBoard,
                       journal);
     });

@@ -45,10 +45,10 @@ void TFormBrnMain::mSaveDiagnosticsClick() {
         return log->FileNames();
     };
     input.About = AboutLines();
-    const QString journalError = JournalService->OpenError();
-    input.JournalStore = journalError.isEmpty() ? &JournalService->Store() : nullptr;
+    const bool journalOff = JournalService->IsOff();
+    input.JournalStore = journalOff ? nullptr : &JournalService->Store();
     input.JournalState =
-        journalError.isEmpty() ? "open" : "not open: " + journalError.toStdString();
+        journalOff ? "off: " + JournalService->OffReason().toStdString() : std::string("open");
 
     auto* item = findChild<QAction*>("mSaveDiagnostics");
     item->setEnabled(false);

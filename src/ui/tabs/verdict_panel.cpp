@@ -133,10 +133,11 @@ void TVerdictPanel::RecordEntry(const VerdictEntry& entry) {
     const QString comment = QString::fromStdString(entry.Text);
     const bool started = Requests->Start(
         ReadServerConfig(),
-        [&journal, entry, message](ProductionServer&) {
-            *message = RecordVerdict(journal.Store(), journal.Sender(), entry);
+        [&journal, entry, message](ProductionServer& direct) {
+            *message = RecordVerdict(journal.Store(), journal.Sender(), direct, entry);
         },
         [this, &journal, message, good, comment](const ProductionServer&, bool) {
+            journal.SetOff(message->JournalOff, QString::fromStdString(message->JournalReason));
             journal.NotifyChanged();
             VerdictDone(*message, good, comment);
         },
