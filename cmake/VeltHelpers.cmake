@@ -29,9 +29,10 @@ macro(velt_register_gtest test target env)
     add_test(NAME ${test} COMMAND ${target})
     # The longest tests (the window tests, the longest time-outs) start first in a parallel run.
     set_tests_properties(${test} PROPERTIES TIMEOUT ${T_TIMEOUT} COST ${T_TIMEOUT})
-    if(NOT "${env}" STREQUAL "")
-        set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
-    endif()
+    # A configuration folder of its own: Qt's file dialogs keep their state in one settings
+    # file there, and tests running side by side must not wait on each other's lock of it.
+    set(velt_test_env "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/config/${test}" ${env})
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${velt_test_env}")
     if(T_LABELS)
         set_tests_properties(${test} PROPERTIES LABELS "${T_LABELS}")
     endif()

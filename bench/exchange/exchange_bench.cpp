@@ -1,10 +1,12 @@
 // Exchange cost over loopback TCP: the link's request/answer exchange against the raw
 // socket round trip to the same peer, and the worker's CPU use while idle in test mode.
+// The diagnostic log is on at info level, as in the program.
 //
 // Usage: exchange_bench [exchanges]   (default 2000)
 
 #include "link/brn_thread.h"
 #include "link/comtcp.h"
+#include "storage/diag_log_file.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -170,12 +172,22 @@ double IdleCpuPercent(uint16_t port) {
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
+    char folder[] = "/tmp/exchange_bench.XXXXXX";
+    if (::mkdtemp(folder) == nullptr)
+        return 1;
+    DiagLogFile log(folder, "veltmaster.log");
+    InstallLogSink(&log);
     AnsweringPeer peer;
     MeanLinkExchangeMs(peer.Port, 50); // warm up
     const double link = MeanLinkExchangeMs(peer.Port, count);
     const double raw = MeanRawRoundTripMs(peer.Port, count);
     const double idle = IdleCpuPercent(peer.Port);
-    std::printf("exchanges: %d over loopback TCP\n", count);
+    RemoveLogSink(&log);
+    log.Stop();
+    for (const std::string& file : log.FileNames())
+        std::remove(file.c_str());
+    ::rmdir(folder);
+    std::printf("exchanges: %d over loopback TCP, diagnostic log at info\n", count);
     std::printf("exchange: mean %.3f ms, raw %.3f ms, idle-cpu %.2f %%\n", link, raw, idle);
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "ui/common/diagnostic_log.h"
 #include "ui/shell/form_brn_main.h"
 
 #include <QApplication>
@@ -42,15 +43,17 @@ void CloseOnSignals(velt::TFormBrnMain& window) {
 }
 
 constexpr const char* Usage =
-    "Usage: veltmaster [--version | --help]\n"
+    "Usage: veltmaster [--verbose] [--version | --help]\n"
     "Sets up and checks the GSM adapter boards (GTRX-10x) of gas meters on the bench.\n"
     "\n"
+    "  --verbose   write debug lines to the diagnostic log too\n"
     "  --version   print the version and exit\n"
     "  --help      print this help and exit\n"
     "\n"
     "Settings and label templates live in $XDG_DATA_HOME/VeltMaster/\n"
-    "(~/.local/share/VeltMaster/ by default). Qt's own options, such as -platform,\n"
-    "are accepted too.\n";
+    "(~/.local/share/VeltMaster/ by default), the diagnostic log in its folder logs/\n"
+    "(QT_LOGGING_RULES=\"velt.link.debug=true\" picks categories). Qt's own options,\n"
+    "such as -platform, are accepted too.\n";
 
 // Answers --version and --help before any window is made; -1 when the program is to run.
 int AnswerInformationalOptions(int argc, char* argv[]) {
@@ -77,6 +80,12 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(VELT_VERSION));
     QApplication::setApplicationName(QStringLiteral("VeltMaster"));
+
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--verbose") {
+            velt::EnableVerboseLog();
+        }
+    }
 
     QTranslator qtbase;
     if (qtbase.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -4,6 +4,7 @@
 #include "journal/sqlite_statement.h"
 #include "storage/private_mode.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -77,12 +78,22 @@ Journal::~Journal() {
     sqlite3_close(Db);
 }
 
+bool Journal::Fail() {
+    ErrorCode = Db != nullptr ? sqlite3_errcode(Db) & 0xff : SQLITE_NOMEM;
+    if (Error.empty())
+        Error = Db != nullptr ? sqlite3_errmsg(Db) : "out of memory";
+    sqlite3_close(Db);
+    Db = nullptr;
+    return false;
+}
+
 bool Journal::Open(const std::string& fileName) {
     std::lock_guard lock(Mutex);
-    if (Db != nullptr) {
-        sqlite3_close(Db);
-        Db = nullptr;
-    }
+    sqlite3_close(Db);
+    Db = nullptr;
+    FileName = fileName;
+    Error.clear();
+    ErrorCode = SQLITE_OK;
     // The journal holds operators' names and every verdict: the bench's user alone reads
     // it. SQLite gives its WAL and index files the database file's mode.
     if (const int fd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
@@ -90,22 +101,81 @@ bool Journal::Open(const std::string& fileName) {
         ::close(fd);
     }
     if (sqlite3_open_v2(fileName.c_str(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
-        Error = Db != nullptr ? sqlite3_errmsg(Db) : "out of memory";
-        sqlite3_close(Db);
-        Db = nullptr;
-        return false;
-    }
+                        nullptr) != SQLITE_OK)
+        return Fail();
     sqlite3_busy_timeout(Db, 5000);
     // WAL keeps the file whole through a kill; FULL syncs every commit, so that a verdict
     // the operator was told is saved survives a power cut too.
     if (!SqliteExec(Db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", Error) ||
-        !MigrateJournal(Db, JournalSchemaVersion, Error)) {
-        sqlite3_close(Db);
-        Db = nullptr;
+        !MigrateJournal(Db, JournalSchemaVersion, Error))
+        return Fail();
+    return true;
+}
+
+bool Journal::OpenReadOnly(const std::string& fileName, bool salvage) {
+    std::lock_guard lock(Mutex);
+    sqlite3_close(Db);
+    Db = nullptr;
+    FileName.clear();
+    Error.clear();
+    if (sqlite3_open_v2(fileName.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        (salvage && !SqliteExec(Db, "PRAGMA writable_schema = ON", Error)))
+        return Fail();
+    return true;
+}
+
+bool Journal::EnsureOpen() {
+    {
+        std::lock_guard lock(Mutex);
+        if (Db != nullptr)
+            return true;
+        if (FileName.empty())
+            return false;
+    }
+    return Open(FileName);
+}
+
+void Journal::Close() {
+    std::lock_guard lock(Mutex);
+    sqlite3_close(Db);
+    Db = nullptr;
+    FileName.clear();
+}
+
+bool Journal::QuickCheck() {
+    std::lock_guard lock(Mutex);
+    SqliteStatement check(Db, "PRAGMA quick_check");
+    if (!check.Ok() || check.Step() != SQLITE_ROW) {
+        ErrorCode = sqlite3_errcode(Db) & 0xff;
+        Error = sqlite3_errmsg(Db);
         return false;
     }
-    return true;
+    const std::string first = check.Text(0);
+    if (first == "ok")
+        return true;
+    ErrorCode = SQLITE_CORRUPT;
+    Error = first;
+    return false;
+}
+
+bool Journal::LastErrorIsDamage() const {
+    return ErrorCode == SQLITE_CORRUPT || ErrorCode == SQLITE_NOTADB;
+}
+
+std::string Journal::LastErrorReason() const {
+    switch (ErrorCode) {
+    case SQLITE_FULL:
+        return "на диске нет свободного места";
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return "файл журнала нельзя открыть для записи";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "файл журнала повреждён";
+    default:
+        return Error;
+    }
 }
 
 std::string Journal::LastError() const {
@@ -120,7 +190,8 @@ bool Journal::Execute(const char* sql, const std::function<void(SqliteStatement&
         if (statement.Step() == SQLITE_DONE)
             return true;
     }
-    Error = sqlite3_errmsg(Db);
+    Error = Db != nullptr ? sqlite3_errmsg(Db) : "журнал не открыт";
+    ErrorCode = Db != nullptr ? sqlite3_errcode(Db) & 0xff : SQLITE_CANTOPEN;
     return false;
 }
 
@@ -142,10 +213,34 @@ std::vector<Row> Journal::Select(const std::string& sql, const std::vector<std::
 }
 
 int64_t Journal::AddVerdict(const VerdictEntry& entry) {
+    VerdictEntry queued = entry;
+    queued.State = SendState::Queued;
+    queued.Attempts = 0;
+    queued.LastError.clear();
+    queued.SentAt.reset();
+    queued.InDoubt = false;
+    queued.AttemptAt.reset();
     std::lock_guard lock(Mutex);
+    return Insert(queued);
+}
+
+int64_t Journal::CarryVerdict(const VerdictEntry& entry) {
+    std::lock_guard lock(Mutex);
+    return Insert(entry);
+}
+
+int64_t Journal::Insert(const VerdictEntry& entry) {
+    const auto bindStamp = [](SqliteStatement& insert, int index,
+                              const std::optional<LocalDateTime>& stamp) {
+        if (stamp)
+            insert.Bind(index, JournalStamp(*stamp));
+        else
+            insert.BindNull(index);
+    };
     const bool added =
         Execute("INSERT INTO verdicts(at, stand, fio, serial, result, text, config, clock_offset,"
-                " read_back) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                " read_back, state, attempts, last_error, sent_at, in_doubt, attempt_at)"
+                " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 [&](SqliteStatement& insert) {
                     insert.Bind(1, JournalStamp(entry.At));
                     insert.Bind(2, static_cast<int64_t>(entry.Stand));
@@ -159,6 +254,12 @@ int64_t Journal::AddVerdict(const VerdictEntry& entry) {
                     else
                         insert.BindNull(8);
                     insert.Bind(9, static_cast<int64_t>(entry.Config.ReadBack ? 1 : 0));
+                    insert.Bind(10, static_cast<int64_t>(entry.State));
+                    insert.Bind(11, static_cast<int64_t>(entry.Attempts));
+                    insert.Bind(12, entry.LastError);
+                    bindStamp(insert, 13, entry.SentAt);
+                    insert.Bind(14, static_cast<int64_t>(entry.InDoubt ? 1 : 0));
+                    bindStamp(insert, 15, entry.AttemptAt);
                 });
     return added ? sqlite3_last_insert_rowid(Db) : 0;
 }
@@ -329,6 +430,19 @@ std::optional<VerdictEntry> Journal::NextQueued(int64_t after) {
     std::vector<VerdictEntry> found =
         SelectVerdicts("WHERE state = 0 AND id > ? ORDER BY id LIMIT 1", {std::to_string(after)});
     return found.empty() ? std::nullopt : std::optional(std::move(found.front()));
+}
+
+int64_t Journal::LastVerdictId() {
+    std::lock_guard lock(Mutex);
+    int64_t last = 0;
+    // Either may sit on a damaged page; the higher of what can be read.
+    for (const char* sql : {"SELECT seq FROM sqlite_sequence WHERE name = 'verdicts'",
+                            "SELECT max(id) FROM verdicts"}) {
+        SqliteStatement query(Db, sql);
+        if (query.Ok() && query.Step() == SQLITE_ROW)
+            last = std::max(last, query.Int(0));
+    }
+    return last;
 }
 
 int Journal::UnsentCount() {

@@ -30,8 +30,24 @@ public:
 
     // Opens or creates the file and brings its schema up to date; false with LastError.
     bool Open(const std::string& fileName);
+    // Opens an existing journal to read what it holds, as it is: nothing in it changes.
+    // `salvage` reads on where SQLite would refuse a damaged file at once (a header that
+    // claims more pages than a truncated file has), to save the rows still readable.
+    bool OpenReadOnly(const std::string& fileName, bool salvage = false);
+    // The file last given to Open, opened again when it is not open (a full disk or a
+    // read-only folder may have mended meanwhile); true when open.
+    bool EnsureOpen();
+    // Closes the file; EnsureOpen then opens nothing.
+    void Close();
+    // SQLite's quick_check of the open file; false with LastError naming the first fault.
+    bool QuickCheck();
     // A copy taken under the lock: the sender's thread writes it too.
     std::string LastError() const;
+    // The last failure came from the file's content (not a database, damaged), not from
+    // the disk or the folder.
+    bool LastErrorIsDamage() const;
+    // Why the journal could not be written, in the operator's words.
+    std::string LastErrorReason() const;
 
     // Stores a new verdict as queued; its id, or 0 on failure. The state fields of `entry`
     // are ignored.
@@ -56,6 +72,11 @@ public:
     std::vector<LabelEntry> LabelsFor(const std::string& serial);
 
     std::optional<VerdictEntry> Verdict(int64_t id);
+    // The highest verdict id the file knows of; 0 when it cannot tell.
+    int64_t LastVerdictId();
+    // Stores a verdict carried over from another journal with its send state as it stood
+    // there (an attempt in doubt stays in doubt); its new id, or 0 on failure.
+    int64_t CarryVerdict(const VerdictEntry& entry);
     // The oldest queued verdict with an id above `after`.
     std::optional<VerdictEntry> NextQueued(int64_t after);
     // Verdicts not yet taken by the server (queued).
@@ -75,6 +96,8 @@ public:
 private:
     // Prepares, binds and runs one statement without results; the lock is the caller's.
     bool Execute(const char* sql, const std::function<void(SqliteStatement&)>& bind);
+    int64_t Insert(const VerdictEntry& entry);
+    bool Fail(); // closes the file after a failed open, keeping its error; false
     template <class Row>
     std::vector<Row> Select(const std::string& sql, const std::vector<std::string>& args,
                             const std::function<Row(SqliteStatement&)>& read);
@@ -86,7 +109,9 @@ private:
 
     mutable std::mutex Mutex;
     sqlite3* Db = nullptr;
+    std::string FileName;
     std::string Error;
+    int ErrorCode = SQLITE_OK;
 };
 
 } // namespace velt

@@ -34,6 +34,10 @@ void ProductionLink::Interrupt(bool closing) {
 
 AttemptResult ProductionLink::Send(const VerdictEntry& entry) {
     ProductionServer server(Arm());
+    return SendVerdict(server, entry);
+}
+
+AttemptResult SendVerdict(ProductionServer& server, const VerdictEntry& entry) {
     SERVER_SER_NUM reply;
     const bool ok =
         server.AddLog(reply, DeviceType, entry.Serial, entry.Result, entry.Fio, entry.Text);

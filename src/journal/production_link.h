@@ -9,6 +9,12 @@
 
 namespace velt {
 
+class ProductionServer;
+
+// One attempt to record the verdict through `server`: "addlog", and a success without
+// the server's "OK" confirmed from the board's log.
+AttemptResult SendVerdict(ProductionServer& server, const VerdictEntry& entry);
+
 // The sender's link to the real production server.
 class ProductionLink : public VerdictLink {
 public:

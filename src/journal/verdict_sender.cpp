@@ -1,9 +1,33 @@
 #include "journal/verdict_sender.h"
 
+#include "platform/diag_log.h"
+
 #include <algorithm>
 #include <chrono>
 
 namespace velt {
+
+namespace {
+
+void LogVerdictAttempt(const VerdictEntry& entry, const AttemptResult& result) {
+    const std::string what = "verdict " + std::to_string(entry.Id) + " (" + entry.Serial + ")";
+    switch (result.Outcome) {
+    case VerdictOutcome::Taken:
+        LogInfo(LogJournal, what + " sent");
+        break;
+    case VerdictOutcome::Refused:
+        LogWarning(LogJournal, what + " refused by the server: " + result.Error);
+        break;
+    case VerdictOutcome::CanPass:
+        LogWarning(LogJournal, what + " not sent, stays queued: " + result.Error);
+        break;
+    case VerdictOutcome::Unknown:
+        LogWarning(LogJournal, what + " outcome unknown, asked again later: " + result.Error);
+        break;
+    }
+}
+
+} // namespace
 
 VerdictSender::VerdictSender(Journal& journal, VerdictLink& link, SenderTiming timing)
     : Store(journal), Link(link), Timing(timing) {}
@@ -66,6 +90,7 @@ void VerdictSender::Interrupt() {
 bool VerdictSender::Resend(int64_t id) {
     if (!Store.Requeue(id))
         return false;
+    LogInfo(LogJournal, "verdict " + std::to_string(id) + " queued again");
     Changed();
     std::lock_guard lock(Mutex);
     PassRequested = true;
@@ -159,6 +184,8 @@ bool VerdictSender::SendEntry(const VerdictEntry& entry) {
         if (!found)
             return false;
         if (*found) {
+            LogInfo(LogJournal,
+                    "verdict " + std::to_string(entry.Id) + " found in the server's log: sent");
             Store.MarkSent(entry.Id, LocalNow());
             Note(entry.Id, {VerdictOutcome::Taken, {}, {}});
             Changed();
@@ -183,6 +210,7 @@ bool VerdictSender::SendEntry(const VerdictEntry& entry) {
         Store.MarkFailed(entry.Id, result.Error, result.Outcome == VerdictOutcome::Unknown);
         break;
     }
+    LogVerdictAttempt(entry, result);
     Note(entry.Id, result);
     Changed();
     return result.Outcome == VerdictOutcome::Taken || result.Outcome == VerdictOutcome::Refused;

@@ -3,8 +3,23 @@
 #include "labels/builtin_label.h"
 #include "labels/label_painter.h"
 #include "labels/label_template_file.h"
+#include "platform/diag_log.h"
 
 namespace velt {
+
+namespace {
+
+// Every print job's outcome is a line of the diagnostic log; returns `printed`.
+bool LogPrint(const QString& printer, bool printed, const QString& error) {
+    const std::string where = QStringLiteral("\"%1\"").arg(printer).toStdString();
+    if (printed)
+        LogInfo(LogLabels, "label printed on " + where);
+    else
+        LogWarning(LogLabels, "label not printed on " + where + ": " + error.toStdString());
+    return printed;
+}
+
+} // namespace
 
 LabelReport::LabelReport() : Label(BuiltInLabelTemplate()) {}
 
@@ -72,12 +87,13 @@ void LabelReport::SetUpPrinter(QPrinter& printer, const QString& printerName) co
 
 bool LabelReport::Print(const QString& printerName, LabelPrintMode mode) {
     if (!Prepare()) {
-        return false;
+        return LogPrint(printerName, false, Error);
     }
     QString error;
     const QString printer = ChooseLabelPrinter(printerName, Label.Printer, error);
     if (printer.isEmpty()) {
-        return Fail(error);
+        Fail(error);
+        return LogPrint(printerName, false, error);
     }
     QPrinter device(QPrinter::HighResolution);
     SetUpPrinter(device, printer);
@@ -86,10 +102,11 @@ bool LabelReport::Print(const QString& printerName, LabelPrintMode mode) {
 
 bool LabelReport::PrintOn(QPrinter& printer, LabelPrintMode mode) {
     if (!EnsurePrepared()) {
-        return false;
+        return LogPrint(printer.printerName(), false, Error);
     }
     QString error;
-    return PrintLabel(printer, Page, mode, error) || Fail(error);
+    const bool printed = PrintLabel(printer, Page, mode, error) || Fail(error);
+    return LogPrint(printer.printerName(), printed, error);
 }
 
 bool LabelReport::ExportPdf(const QString& path) {

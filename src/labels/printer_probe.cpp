@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velt {
@@ -26,6 +27,21 @@ PrinterProbe ProbePrinter(const std::string& name) {
     probe.Stopped = state != nullptr && std::atoi(state) == IPP_PSTATE_STOPPED;
     cupsFreeDests(1, dest);
     return probe;
+}
+
+std::vector<std::string> ListPrinters(std::string& error) {
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        if (dests[i].instance == nullptr)
+            names.emplace_back(dests[i].name);
+    cupsFreeDests(count, dests);
+    const ipp_status_t status = cupsLastError();
+    if (count == 0 && status != IPP_STATUS_OK && status != IPP_STATUS_ERROR_NOT_FOUND)
+        error = cupsLastErrorString();
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace velt

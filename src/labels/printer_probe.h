@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace velt {
 
@@ -15,5 +16,9 @@ struct PrinterProbe {
 
 // Asks CUPS about the queue `name`; an empty name means the system's default queue.
 PrinterProbe ProbePrinter(const std::string& name);
+
+// The names of every print queue CUPS knows, sorted; empty with `error` set when CUPS
+// does not answer.
+std::vector<std::string> ListPrinters(std::string& error);
 
 } // namespace velt

@@ -5,6 +5,7 @@
 #include "link/process_state.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
+#include "platform/diag_log.h"
 #include "storage/app_folders.h"
 
 #include <algorithm>
@@ -200,6 +201,7 @@ TBrnThread::Phase TBrnThread::OpenLink() {
     CurrentState = StateOpening;
     SyncStatusText("Открытие порта...");
     AddDebugLine(Text("Открытие порта..."));
+    LogInfo(LogLink, "opening " + Link->Describe());
     // Never gives up: an adapter plugged in later or a network that comes back connects
     // without a restart.
     std::string shownReason;
@@ -225,6 +227,7 @@ TBrnThread::Phase TBrnThread::OpenLink() {
     }
     SyncStatusText("Порт: OK...");
     AddDebugLine(Text("Порт: OK..."));
+    LogInfo(LogLink, "open: " + Link->Describe());
     Link->SetControlLines(true);
     ProbeForBoard = OpenedBefore;
     OpenedBefore = true;
@@ -260,6 +263,7 @@ void TBrnThread::ShowOpenFailure(std::string& shownReason) {
     if (reason == shownReason)
         return;
     shownReason = reason;
+    LogWarning(LogLink, "cannot open " + Link->Describe() + ": " + reason);
     SyncStatusText(reason);
     AddDebugLine(Utf8ToCp1251(reason));
 }
@@ -286,6 +290,7 @@ TBrnThread::Phase TBrnThread::WaitForBoard() {
     SetLedState(LedWaiting);
     CurrentState = StateWaitingBoard;
     AddDebugLine(Text("Ожидание подключения платы ..."));
+    LogInfo(LogLink, "waiting for the board's announcement");
     const uint32_t waitStart = TickCount();
     bool probe = std::exchange(ProbeForBoard, false);
     while (!TerminateRequest) {
@@ -366,6 +371,8 @@ bool TBrnThread::Handshake(const std::string& announcement) {
     const bool answered = Link->Exchange("@OK", answer, true);
     if (answered)
         AddDebugLine(">" + answer);
+    LogDebug(LogLink, "handshake: " + Cp1251ToUtf8(announcement) + ", answer " +
+                          (answered ? Cp1251ToUtf8(answer) : "none"));
     if (answered && answer == "$TEST") {
         CurrentState = StateReady;
         return true;
@@ -376,6 +383,7 @@ bool TBrnThread::Handshake(const std::string& announcement) {
 
 TBrnThread::Phase TBrnThread::RunBoard() {
     SetLedState(LedReady);
+    LogInfo(LogLink, "board ready: in test mode");
     Synchronise([](LinkWindow& w) { w.SyncReset(); });
     IsReady = true;
     Rehandshake = false;
@@ -448,6 +456,8 @@ void TBrnThread::ExchangeTask() {
         Failures = 0;
     } else {
         ++Failures;
+        LogDebug(LogLink, "no answer to " + Cp1251ToUtf8(CurrentTask.Cmd.Request) + " (result " +
+                              std::to_string(Link->ResultCode) + ")");
     }
     Synchronise(
         [ok = TaskOk, task = CurrentTask, lines = std::move(lines)](LinkWindow& w) {
@@ -475,6 +485,7 @@ bool TBrnThread::BoardExchange(const std::string& request, std::string& answer) 
 TBrnThread::Phase TBrnThread::StopLink() {
     Link->SetControlLines(false);
     Link->Close();
+    LogInfo(LogLink, "stopped");
     CurrentState = StateStopped;
     return Phase::End;
 }

@@ -4,6 +4,7 @@
 #include "link/process_state.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
+#include "platform/diag_log.h"
 #include "transport/serial_transport.h"
 #include "transport/tcp_transport.h"
 
@@ -45,6 +46,7 @@ bool COMTCP::Stopped() const {
 
 bool COMTCP::Open() {
     LinkLost = false;
+    LossNoted = false;
     WriteLog("Открытие порта...");
     if (!Transport)
         return false;
@@ -64,6 +66,21 @@ bool COMTCP::Open() {
     return true;
 }
 
+void COMTCP::NoteLost(const char* why) {
+    if (!LossNoted)
+        LogWarning(LogLink, "link lost: " + Describe() + why);
+    LossNoted = true;
+}
+
+std::string COMTCP::Describe() const {
+    if (!Transport)
+        return "no link (no address)";
+    if (Transport->IsTcp())
+        return "tcp " + HostAddress + ":" + std::to_string(HostPort);
+    const std::string name = Transport->Name();
+    return "serial " + (name.empty() ? std::string("(first USB adapter)") : name);
+}
+
 std::string COMTCP::OpenErrorText() const {
     return Transport ? Transport->ErrorText() : std::strerror(EDESTADDRREQ);
 }
@@ -79,6 +96,7 @@ bool COMTCP::FillRxBuffer(uint32_t waiting) {
         return true;
     if (Transport->IsTcp()) {
         LinkLost = true;
+        NoteLost(" closed by the other side");
         WriteLog("Не удалось выбрать из приемного буфера Tcp...");
     } else {
         WriteLog("Не удалось выбрать из приемного буфера...");
@@ -111,6 +129,7 @@ bool COMTCP::BytesAvailable(uint32_t& count) {
     }
     // A device that has gone fails the query; the worker then reopens the link.
     if (!Transport->Available(count)) {
+        NoteLost(Transport->IsTcp() ? " closed by the other side" : " gone (device unplugged?)");
         if (Transport->IsTcp())
             LinkLost = true;
         return false;

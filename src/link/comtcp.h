@@ -47,6 +47,8 @@ public:
     bool HasTcp() const { return Transport && Transport->IsTcp(); }
     // Why the last Open or connection attempt failed, for the operator (UTF-8).
     std::string OpenErrorText() const;
+    // "tcp 192.168.1.200:4001", "serial /dev/ttyUSB0" or "serial (first USB adapter)".
+    std::string Describe() const;
 
     enum : int32_t {
         ResultAnswer = 0,
@@ -72,12 +74,15 @@ public:
 
 private:
     void WriteLog(const std::string& text);
+    // One line in the diagnostic log per loss, however many reads find the link gone.
+    void NoteLost(const char* why);
     bool Stopped() const;
     // Takes what the transport holds (at most one chunk) into RxBuffer.
     bool FillRxBuffer(uint32_t waiting);
     void ClearRxBuffer();
 
     WakeUp OwnWake;
+    bool LossNoted = false;
     // Bytes taken from the transport in one call but not yet handed out by ReadByte:
     // one system call per chunk instead of per byte.
     static constexpr uint32_t RxChunk = 4096;

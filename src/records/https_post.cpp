@@ -1,5 +1,8 @@
 #include "records/https_post.h"
 
+#include "platform/clock.h"
+#include "platform/diag_log.h"
+
 #include <curl/curl.h>
 
 #include <cctype>
@@ -111,6 +114,21 @@ std::string Summary(CURLcode code, bool tooLarge) {
     }
 }
 
+// One line per request: what was asked, how it ended and how long it took.
+void LogOutcome(const std::string& url, const FormFields& fields, const HttpReply& reply,
+                uint32_t ms) {
+    std::string what = "POST " + WithoutCredentials(url);
+    if (!fields.empty() && fields.front().first == "cmd")
+        what += " cmd=" + fields.front().second;
+    const std::string took = " (" + std::to_string(ms) + " ms)";
+    if (!reply.Error.empty())
+        LogWarning(LogRecords, what + " failed: " + reply.Error + took);
+    else if (reply.Code >= 400)
+        LogWarning(LogRecords, what + ": " + reply.StatusLine + took);
+    else
+        LogInfo(LogRecords, what + ": " + reply.StatusLine + took);
+}
+
 std::string WithoutTrailingSlashes(std::string url) {
     while (!url.empty() && url.back() == '/')
         url.pop_back();
@@ -172,6 +190,7 @@ HttpReply PostForm(const ServerConfig& config, const std::string& path, const Fo
         reply.Error = "Ошибка связи с сервером (libcurl не запустился)";
         return reply;
     }
+    const uint32_t started = TickCount();
     const std::string url = WithoutTrailingSlashes(config.Url) + path;
     const std::string body = EncodeForm(fields);
     Collected collected;
@@ -245,6 +264,7 @@ HttpReply PostForm(const ServerConfig& config, const std::string& path, const Fo
     }
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
+    LogOutcome(url, fields, reply, TicksSince(started, TickCount()));
     return reply;
 }
 

@@ -1,5 +1,7 @@
 #include "transport/com.h"
 
+#include "platform/diag_log.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -80,6 +82,7 @@ bool COM::Open() {
         return false;
     }
     ::tcflush(Handle, TCIOFLUSH);
+    LogInfo(LogTransport, "serial port " + DeviceName + " opened, 115200 8N1");
     return true;
 }
 

@@ -1,8 +1,10 @@
 #include "transport/serial_log.h"
 
 #include "platform/clock.h"
+#include "platform/diag_log.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace velt {
 
@@ -19,6 +21,9 @@ void SERIAL_LOG::OpenLog(bool open) {
     Failed = !Stream.Open(FileName, FileAccess::Write, FileFlagNormal, FileDisposition::OpenAlways,
                           FileShare::ReadWrite) ||
              !Stream.Seek(0, SeekMethod::End);
+    if (Failed)
+        LogWarning(LogTransport, "exchange log " + FileName + " cannot be written: " +
+                                     std::strerror(static_cast<int>(Stream.LastError())));
 }
 
 void SERIAL_LOG::CloseLog() {
@@ -35,8 +40,11 @@ void SERIAL_LOG::WriteRecord(const std::string& body) {
     std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d:%04d:  ", now.Hour, now.Minute, now.Second,
                   now.Millisecond);
     const std::string record = stamp + body + "\r\n";
-    if (!Stream.Write(record.data(), record.size()))
+    if (!Stream.Write(record.data(), record.size())) {
         Failed = true;
+        LogWarning(LogTransport, "exchange log " + FileName + " stopped: " +
+                                     std::strerror(static_cast<int>(Stream.LastError())));
+    }
 }
 
 void SERIAL_LOG::WriteText(const std::string& utf8Text) {

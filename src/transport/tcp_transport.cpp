@@ -1,5 +1,7 @@
 #include "transport/tcp_transport.h"
 
+#include "platform/diag_log.h"
+
 #include <poll.h>
 
 namespace velt {
@@ -9,6 +11,7 @@ TcpTransport::TcpTransport(std::string host, uint16_t port,
     : Host(std::move(host)), Port(port), LocalAddress(std::move(localAddress)) {}
 
 bool TcpTransport::Open() {
+    LogDebug(LogTransport, "connecting to " + Host + ":" + std::to_string(Port));
     return Client.Connect(LocalAddress(), 0, Host, Port);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui_fixture.h"
+#include "storage/password_hash.h"
 #include "ui/common/settings_access.h"
 
 #include <QLineEdit>
@@ -86,6 +87,27 @@ TEST(AccessGateRun, StaysOpenForTheRunAfterOneSuccess) {
     ASSERT_TRUE(window.CheckAccess());
     WriteIniText(SetupSection, "Password", "changed");
     EXPECT_TRUE(window.CheckAccess()); // no dialog: a modal one would block here
+}
+
+// A plain password from an older settings file opens the gate and leaves the file as
+// its hash at the next save (the window saves as it goes).
+TEST(AccessGateRun, OldPlainPasswordAcceptedAndReplacedByItsHash) {
+    TempDataFolder folder(WithPassword("Секрет1"));
+    {
+        TFormBrnMain window;
+        OnNextModal([](QDialog* d) { Type(d, "Секрет1"); });
+        EXPECT_TRUE(window.CheckAccess());
+    }
+    EXPECT_EQ(folder.IniText().find("Секрет1"), std::string::npos);
+    TFormBrnMain window;
+    const std::string stored = SetupText("Password", QString()).toStdString();
+    EXPECT_TRUE(IsPasswordHash(stored));
+    EXPECT_TRUE(PasswordMatches(stored, "Секрет1"));
+    OnNextModal([](QDialog* d) {
+        Type(d, "Секрет2");
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(window.CheckAccess());
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QValueAxis>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -92,6 +93,7 @@ struct ArchiveChart {
     QLineSeries* Temperature = nullptr;
     QScatterSeries* Events = nullptr;
     QCategoryAxis* Dates = nullptr;
+    QValueAxis* Litres = nullptr;
 
     explicit ArchiveChart(QObject* root, const char* name) {
         QChartView* view = Child<QChartView>(root, name);
@@ -102,6 +104,7 @@ struct ArchiveChart {
             if (auto* bars = qobject_cast<QBarSeries*>(series)) {
                 Bars = bars->barSets().value(0);
                 Dates = qobject_cast<QCategoryAxis*>(bars->attachedAxes().value(0));
+                Litres = qobject_cast<QValueAxis*>(bars->attachedAxes().value(1));
             } else if (auto* events = qobject_cast<QScatterSeries*>(series)) {
                 Events = events;
             } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
@@ -141,19 +144,20 @@ protected:
     }
 };
 
-TEST_F(ArchiveView, EachAnswerAddsAnItemAndFindsItsRecordByNumber) {
+// One item per record, as the export writes them: a second answer for a record updates its
+// item with the record as it stands (fields the answer lacks keep their values).
+TEST_F(ArchiveView, EachRecordHasOneItemUpdatedByItsLaterAnswers) {
     Feed("$DR0=763776000,C=12,T=-5,P=3,S=33");
     Feed("$DR3=5184000,C=7");
     Feed("$DR3=31622400,S=65535,T=100");
     Feed("$MR0=0,C=1,T=0,S=448");
 
     const QTreeWidget* daily = Child<QTreeWidget>(&Window, "ListViewDA");
-    ASSERT_EQ(daily->topLevelItemCount(), 3);
+    ASSERT_EQ(daily->topLevelItemCount(), 2);
     EXPECT_EQ(ItemTexts(daily, 0),
               (QStringList{"1.", "15.03.2024", "00:00", "120", "-0.5", "K----L---"}));
-    EXPECT_EQ(ItemTexts(daily, 1), (QStringList{"4.", "01.03.2000", "00:00", "70", "", "-"}));
-    EXPECT_EQ(ItemTexts(daily, 2),
-              (QStringList{"4.", "01.01.2001", "00:00", "", "10.0", "KOQSULEAM"}));
+    EXPECT_EQ(ItemTexts(daily, 1),
+              (QStringList{"4.", "01.01.2001", "00:00", "70", "10.0", "KOQSULEAM"}));
     EXPECT_EQ(Daily()->Model().Records().Count(), 2);
     EXPECT_EQ(daily->toolTip().toStdString(), ArchiveEventsLegend());
     ASSERT_EQ(Child<QTreeWidget>(&Window, "ListViewMA")->topLevelItemCount(), 1);
@@ -189,8 +193,13 @@ TEST_F(ArchiveView, ChartFollowsTheListAndMarksWhatIsWrong) {
     // The monthly chart has nothing of it.
     EXPECT_EQ(ArchiveChart(&Window, "ChartViewMA").Bars->count(), 0);
 
-    // A new read starts the chart again, with the list.
-    Controls(Daily()).Read->click();
+    // A record read again changes the bars beside it.
+    Feed("$DR1=763862400,C=13,T=15,S=33");
+    EXPECT_EQ(chart.Values(), (QList<qreal>{10, 20, 10, 999830}));
+    EXPECT_EQ(chart.Temperature->count(), 5);
+
+    // Another board's records start the chart again, with the list.
+    Window.ResetBoardView();
     EXPECT_EQ(chart.Bars->count(), 0);
     EXPECT_EQ(chart.Temperature->count(), 0);
     EXPECT_TRUE(chart.Labels().empty());
@@ -269,29 +278,50 @@ TEST(ArchiveSplit, RestoredAndRemembered) {
         << folder.IniText();
 }
 
-TEST_F(ArchiveView, ReadWithoutABoardClearsTheViewAndSendsNothing) {
+// The records stay (a read keeps them by number), and so does their view.
+TEST_F(ArchiveView, ReadWithoutABoardKeepsTheRecordsAndSendsNothing) {
     Feed("$DA=5");
     Feed("$DR0=0");
     ASSERT_EQ(Child<QLabel>(&Window, "LabelDACount")->text(), "5");
     Controls(Daily()).Read->click();
-    EXPECT_EQ(Child<QTreeWidget>(&Window, "ListViewDA")->topLevelItemCount(), 0);
+    EXPECT_EQ(Child<QTreeWidget>(&Window, "ListViewDA")->topLevelItemCount(), 1);
+    EXPECT_EQ(Daily()->Model().Records().Count(), 1);
     EXPECT_TRUE(Controls(Daily()).Bar->isHidden());
     EXPECT_FALSE(Daily()->Model().Progress().Active());
 }
 
-TEST_F(ArchiveView, BoardResetForgetsCountsAndRecordsButKeepsTheViews) {
+// A board that left ("$EX=1") takes its records with it: its rows and its chart must
+// not stay beside the next board's header, with an export that writes none of them.
+TEST_F(ArchiveView, BoardResetForgetsCountsRecordsAndTheirView) {
     Feed("$DA=5");
     Feed("$MA=2");
     Feed("$DR0=0,C=1");
+    Feed("$DR1=86400,C=2");
     Window.ResetBoardView();
     EXPECT_EQ(Child<QLabel>(&Window, "LabelDACount")->text(), "");
     EXPECT_EQ(Child<QLabel>(&Window, "LabelMACount")->text(), "");
     EXPECT_EQ(Daily()->Model().Count(), 0);
-    EXPECT_EQ(Child<QTreeWidget>(&Window, "ListViewDA")->topLevelItemCount(), 1);
+    EXPECT_EQ(Child<QTreeWidget>(&Window, "ListViewDA")->topLevelItemCount(), 0);
+    EXPECT_EQ(ArchiveChart(&Window, "ChartViewDA").Bars->count(), 0);
 
     ExportCsv(Daily(), Out.filePath("empty"));
     EXPECT_EQ(FileBytes(Out.filePath("empty.csv")),
               QByteArray("N;Date;Time;Counter;Temperature;PCorr;State;\r\n"));
+}
+
+// Counters near 2^31 give ten-digit litres: the value axis keeps its labels short.
+TEST_F(ArchiveView, ValueAxisReadableWithCountersNear2To31) {
+    QValueAxis* litres = ArchiveChart(&Window, "ChartViewDA").Litres;
+    ASSERT_TRUE(litres);
+    Feed("$DR0=0,C=0");
+    Feed("$DR1=86400,C=100");
+    EXPECT_EQ(litres->labelFormat(), "%d");
+    Feed("$DR2=172800,C=214748364");
+    ASSERT_GT(litres->max(), 2e9);
+    EXPECT_NE(litres->labelFormat(), "%d");
+    const QString widest =
+        QString::asprintf(litres->labelFormat().toLatin1().constData(), litres->max());
+    EXPECT_LE(widest.size(), 7) << widest.toStdString();
 }
 
 TEST_F(ArchiveView, CancelledSaveDialogWritesNothing) {

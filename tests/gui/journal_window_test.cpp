@@ -5,8 +5,10 @@
 #include "journal/verdict_recorder.h"
 #include "labels/label_report_list.h"
 #include "records_fixture.h"
+#include "small_tmpfs.h"
 #include "storage/app_folders.h"
 #include "ui/common/amber.h"
+#include "ui/common/csv_export.h"
 #include "ui/common/journal_hub.h"
 #include "ui/common/settings_access.h"
 
@@ -17,9 +19,12 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -134,6 +139,155 @@ TEST_F(JournalWindow, RefusedVerdictIsMarkedAndSentAgainOnceTheSettingsAreFixed)
 
 // The line appears as soon as the board's serial number is known; the journal's own
 // entries count too, marked when the server does not have them yet.
+// A journal cut short: set aside at start, its unsent verdicts in the new one,
+// the operator told once with the file's name. The picture of the notice for the README
+// comes from here with VELT_SCREENSHOT_DIR set.
+TEST_F(JournalWindow, DamagedJournalIsSetAsideAndTheOperatorToldOnce) {
+    // No server: the verdicts carried over stay queued.
+    BeforeWindow = [] {
+        Journal journal;
+        ASSERT_TRUE(journal.Open(DataFolder() + JournalFileName));
+        VerdictEntry entry;
+        entry.Text = "Плата исправна";
+        for (const char* serial : {"10250001", "10250002"}) {
+            entry.Serial = serial;
+            ASSERT_NE(journal.AddVerdict(entry), 0);
+        }
+        journal.Close();
+        // Cut short in its last page: the verdicts' pages stay readable.
+        const std::string file = DataFolder() + JournalFileName;
+        WriteWholeFile(file, ReadWholeFile(file).substr(0, QFileInfo(file.c_str()).size() - 5000));
+    };
+    QString notice;
+    OnNextModal([&notice](QDialog* box) {
+        notice = Child<QLabel>(box, "Panel1")->text();
+        if (const QString shots = qEnvironmentVariable("VELT_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            EXPECT_TRUE(box->grab().save(QDir(shots).filePath("journal_set_aside.png")));
+        }
+        Child<QPushButton>(box, "sBitBtn")->click();
+    });
+    Open("");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isEmpty(); }, WaitMs));
+    const QStringList damaged =
+        QDir(QString::fromStdString(DataFolder())).entryList({"Journal.damaged-*.sqlite"});
+    ASSERT_EQ(damaged.size(), 1);
+    EXPECT_TRUE(notice.contains("«" + damaged.front() + "»")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("перенесено неотправленных записей: 2")) << notice.toStdString();
+    EXPECT_EQ(Unsent()->text(), "Не отправлено: 2");
+    EXPECT_TRUE(Child<QLabel>(Window.get(), "LabelJournalOff")->isHidden());
+
+    // The next start finds the new journal whole and says nothing.
+    Window.reset();
+    ModalScript boxes;
+    Window = std::make_unique<CountingWindow>();
+    QTest::qWait(200);
+    EXPECT_TRUE(boxes.Seen.empty());
+}
+
+// With no journal that can be written, "Записать" reaches the server directly and says
+// the journal is off; the status bar shows it until a journal can be written again.
+TEST_F(JournalWindow, NoWritableJournalRecordsDirectly) {
+    StartServer();
+    // A folder where the journal's file should be: nothing can open it.
+    BeforeWindow = [] { QDir().mkdir(QString::fromStdString(DataFolder() + JournalFileName)); };
+    {
+        ModalScript startBoxes;
+        Open("FIO=Оператор\n");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !startBoxes.Seen.empty(); }, WaitMs));
+        EXPECT_TRUE(startBoxes.Seen[0].Text.contains(
+            "Журнал не открыт: файл журнала нельзя открыть для записи."))
+            << startBoxes.Seen[0].Text.toStdString();
+    }
+    auto* off = Child<QLabel>(Window.get(), "LabelJournalOff");
+    EXPECT_FALSE(off->isHidden());
+    EXPECT_EQ(off->text(), "Журнал отключён");
+
+    std::vector<Shown> boxes = Record("10250001", 0, {}, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, QString::fromUtf8(RecordedText) + "\n" + JournalOffText +
+                                 "\nПричина: файл журнала нельзя открыть для записи");
+    EXPECT_EQ(ServerLogSize("10250001"), 1u);
+    EXPECT_FALSE(off->isHidden());
+
+    // The folder is gone: the next verdict is journaled and the mark goes.
+    QDir().rmdir(QString::fromStdString(DataFolder() + JournalFileName));
+    boxes = Record("10250002", 0, {}, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, RecordedText);
+    EXPECT_TRUE(off->isHidden());
+    EXPECT_EQ(States(), std::vector<QString>{"отправлено"});
+}
+
+// A disk that fills while the window runs: "Записать" still reaches the server, directly,
+// and says the journal is off; the close says why the settings were not saved and saves
+// them once there is room.
+TEST_F(JournalWindow, FullDiskRecordsDirectlyAndSavesAtCloseOnceThereIsRoom) {
+    VELT_SMALL_TMPFS_OR_SKIP(disk, 2 * 1024 * 1024);
+    StartServer();
+    BeforeWindow = [&] {
+        const std::string ini = Folder->IniText();
+        setenv("XDG_DATA_HOME", disk.Path().c_str(), 1);
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(disk.File("VeltMaster"))));
+        WriteWholeFile(disk.File("VeltMaster/VeltMaster.ini"), ini);
+        SetDataFolder(GetDataFolder("VeltMaster"));
+    };
+    Open("FIO=Оператор\n");
+    ASSERT_EQ(DataFolder(), disk.File("VeltMaster/"));
+    auto* off = Child<QLabel>(Window.get(), "LabelJournalOff");
+    EXPECT_TRUE(off->isHidden());
+
+    disk.Fill();
+    // The journal's WAL may take a few more before the disk tells.
+    std::vector<Shown> boxes;
+    std::string serial;
+    for (int i = 0; i < 50 && off->isHidden(); ++i) {
+        serial = std::to_string(10250001 + i);
+        boxes = Record(serial.c_str(), 0, {}, 1);
+        ASSERT_EQ(boxes.size(), 1u);
+    }
+    ASSERT_FALSE(off->isHidden());
+    EXPECT_EQ(boxes[0].Text, QString::fromUtf8(RecordedText) + "\n" + JournalOffText +
+                                 "\nПричина: на диске нет свободного места");
+    EXPECT_TRUE(off->toolTip().endsWith("на диске нет свободного места"));
+    EXPECT_EQ(ServerLogSize(serial), 1u);
+
+    QString reason;
+    OnNextModal([&](QDialog* box) {
+        reason = qobject_cast<QMessageBox*>(box)->text();
+        disk.Free();
+        Child<QAbstractButton>(box, "ButtonRetry")->click();
+    });
+    Window.reset();
+    EXPECT_TRUE(reason.contains("На диске нет свободного места")) << reason.toStdString();
+    EXPECT_NE(ReadWholeFile(disk.File("VeltMaster/VeltMaster.ini")).find("FIO=Оператор"),
+              std::string::npos);
+}
+
+// The archive, database and journal tabs export through one helper (their files are
+// pinned by their own tests): a file that was not written is told the same way for all.
+TEST(CsvExport, WritesTheChosenFileOrSaysItWasNot) {
+    TempFolder work;
+    QWidget owner;
+    const QString file = QString::fromStdString(work.File("Архив.csv"));
+    for (const bool written : {true, false}) {
+        SCOPED_TRACE(written);
+        ModalScript dialogs(false, file);
+        std::string asked;
+        const QString result = ExportCsvFile(&owner, [&](const std::string& name) {
+            asked = name;
+            return written;
+        });
+        EXPECT_EQ(asked, work.File("Архив.csv"));
+        EXPECT_EQ(result, written ? file : QString());
+        ASSERT_EQ(dialogs.Seen.size(), written ? 1u : 2u);
+        EXPECT_EQ(dialogs.Seen[0].Text, "SaveDialogCsv");
+        if (!written) {
+            EXPECT_EQ(dialogs.Seen[1].Caption, "Экспорт в CSV");
+            EXPECT_EQ(dialogs.Seen[1].Text, "Не удалось записать файл " + file);
+        }
+    }
+}
+
 TEST_F(JournalWindow, HistoryLineShowsTheBoardsLog) {
     struct Case {
         const char* Name;
@@ -164,6 +318,9 @@ TEST_F(JournalWindow, HistoryLineShowsTheBoardsLog) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return line->text() == c.Line; }, WaitMs))
             << line->text().toStdString();
         EXPECT_EQ(line->styleSheet().contains(AmberColor), c.Amber);
+        EXPECT_EQ(line->contentsMargins().left(),
+                  Child<QWidget>(Window.get(), "sPanel7")->layout()->contentsMargins().left());
+        EXPECT_GT(line->contentsMargins().left(), 0);
 
         if (c.Log.empty()) {
             // Recorded while the server is down: known to the journal only.

@@ -121,6 +121,9 @@ protected:
             ini += "ComDevice=/nonexistent/ttyVELT\n";
         }
         Folder = std::make_unique<TempDataFolder>(ini + more);
+        if (BeforeWindow) {
+            BeforeWindow();
+        }
         Window = std::make_unique<CountingWindow>();
         Window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
@@ -195,6 +198,8 @@ protected:
     std::unique_ptr<BoardSimulator> Board;
     std::unique_ptr<TempDataFolder> Folder;
     std::unique_ptr<CountingWindow> Window;
+    // Runs in the fresh data folder before the window starts.
+    std::function<void()> BeforeWindow;
 };
 
 // The verdict panel with nothing chosen.

@@ -398,7 +398,7 @@ TEST_F(RecordsWindow, FailedLogReadLeavesAnEmptyLog) {
     EXPECT_EQ(ReadWholeFile(Work.File("empty.csv")), "N;Date;Time;Text;Name;Code;\r\n");
 
     // A file that cannot be made is not taken for saved.
-    EXPECT_FALSE(WriteLogCsv(QString(), QString::fromStdString(Work.File("no/such/x.csv"))));
+    EXPECT_FALSE(WriteLogCsv(QString(), Work.File("no/such/x.csv")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "gui_fixture.h"
 #include "link/process_state.h"
 #include "storage/app_folders.h"
+#include "storage/password_hash.h"
 #include "transport/local_interfaces.h"
 #include "ui/designer/label_templates_page.h"
 #include "ui/dialogs/form_setup.h"
@@ -118,6 +119,7 @@ TEST_F(SettingsDialog, UntouchedCloseWritesTheCloseKeysButNoConnectionKey) {
     EXPECT_EQ(Saved("StendNum"), "1");
     EXPECT_EQ(Saved("AutoPrint"), "0");
     EXPECT_EQ(Saved("AutoDisconnect"), "1");
+    EXPECT_EQ(Saved("SelfCheckAtStart"), "0");
     EXPECT_TRUE(OnDisk(Folder, "FormSetup", "Width"));
     EXPECT_EQ(Saved("ComDevice"), DeadDevice);
     for (const char* key :
@@ -217,6 +219,20 @@ TEST_F(SettingsDialog, ChoosingAListedDeviceStoresIt) {
     EXPECT_EQ(Control<QLineEdit>("EditComDevice")->text().toStdString(), first);
 }
 
+// The window runs the bench's self-check at start when the box is checked.
+class SelfCheckAtStartSet : public SettingsDialog {
+protected:
+    SelfCheckAtStartSet() : SettingsDialog("SelfCheckAtStart=1\n") {}
+};
+
+TEST_F(SelfCheckAtStartSet, ShownAndStoredByTheClose) {
+    auto* box = Control<QCheckBox>("CheckBoxSelfCheckAtStart");
+    EXPECT_TRUE(box->isChecked());
+    box->click();
+    Control<QPushButton>("ButtonClose")->click();
+    EXPECT_EQ(Saved("SelfCheckAtStart"), "0");
+}
+
 // Leaving a control by moving the focus, as the operator does, stores it too.
 TEST_F(SettingsDialog, LeavingAnEditStoresIt) {
     Dialog->activateWindow();
@@ -231,8 +247,8 @@ TEST_F(SettingsDialog, LeavingAnEditStoresIt) {
     EXPECT_EQ(Saved("TcpPort"), "4100");
 }
 
-// The password is trimmed of blanks and control characters; on its own it waits for
-// the close to reach the disk.
+// The password is trimmed of blanks and control characters and kept as its hash; on its
+// own it waits for the close to reach the disk.
 struct PasswordCase {
     const char* Name;
     const char* Typed;
@@ -244,18 +260,77 @@ protected:
     PasswordEntry() : SettingsDialog("Password=old\n") {}
 };
 
+// The hash of `password`, or empty for no password; never the password itself.
+void ExpectKeptAs(const std::optional<std::string>& value, const std::string& password,
+                  const TempDataFolder& folder) {
+    ASSERT_TRUE(value);
+    if (password.empty()) {
+        EXPECT_EQ(*value, "");
+        return;
+    }
+    EXPECT_TRUE(IsPasswordHash(*value)) << *value;
+    EXPECT_TRUE(PasswordMatches(*value, password));
+    EXPECT_EQ(folder.IniText().find(password), std::string::npos);
+}
+
 TEST_P(PasswordEntry, StoredTrimmedAndSavedByTheClose) {
     Edit(Control<QLineEdit>("EditPassword"), GetParam().Typed);
-    EXPECT_EQ(SetupText("Password", "?"), GetParam().Stored);
+    ExpectKeptAs(SetupText("Password", "?"), GetParam().Stored, Folder);
     EXPECT_EQ(Saved("Password"), "old");
     Control<QPushButton>("ButtonClose")->click();
-    EXPECT_EQ(Saved("Password"), GetParam().Stored);
+    ExpectKeptAs(Saved("Password"), GetParam().Stored, Folder);
 }
 
 TEST_P(PasswordEntry, TypedThenClosedAtOnce) {
     Control<QLineEdit>("EditPassword")->setText(QString::fromUtf8(GetParam().Typed));
     Control<QPushButton>("ButtonClose")->click();
-    EXPECT_EQ(Saved("Password"), GetParam().Stored);
+    ExpectKeptAs(Saved("Password"), GetParam().Stored, Folder);
+}
+
+// The hash in force stands in the edit, masked even with "Показать"; an untouched close
+// keeps it, and the first key typed over it begins a new password.
+class StoredPasswordHash : public SettingsDialog {
+protected:
+    StoredPasswordHash() : SettingsDialog("Password=" + HashPassword("old") + "\n") {}
+};
+
+TEST_F(StoredPasswordHash, KeptUntouchedAndNeverShown) {
+    const std::string stored = SetupText("Password", "?");
+    Control<QCheckBox>("CheckBoxPassword")->click();
+    EXPECT_EQ(Control<QLineEdit>("EditPassword")->echoMode(), QLineEdit::Password);
+    Control<QPushButton>("ButtonClose")->click();
+    EXPECT_EQ(Saved("Password"), stored);
+}
+
+TEST_F(StoredPasswordHash, TypingOverItBeginsANewPassword) {
+    auto* edit = Control<QLineEdit>("EditPassword");
+    Control<QCheckBox>("CheckBoxPassword")->click();
+    edit->end(false);
+    QTest::keyClicks(edit, "new");
+    EXPECT_EQ(edit->text(), "new");
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+    Control<QPushButton>("ButtonClose")->click();
+    ExpectKeptAs(Saved("Password"), "new", Folder);
+}
+
+// Typed over the whole hash selected, even with the letter the hash begins with.
+TEST_F(StoredPasswordHash, TypingOverItAllSelectedKeepsEveryLetter) {
+    auto* edit = Control<QLineEdit>("EditPassword");
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "parol");
+    EXPECT_EQ(edit->text(), "parol");
+    Control<QPushButton>("ButtonClose")->click();
+    ExpectKeptAs(Saved("Password"), "parol", Folder);
+}
+
+TEST_F(StoredPasswordHash, BackspaceOverItClearsThePassword) {
+    auto* edit = Control<QLineEdit>("EditPassword");
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), "");
+    Control<QPushButton>("ButtonClose")->click();
+    EXPECT_EQ(Saved("Password"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Gui, PasswordEntry,

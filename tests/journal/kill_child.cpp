@@ -30,13 +30,14 @@ int main(int argc, char** argv) {
     config.ConnectTimeoutMs = 1000;
     config.TotalTimeoutMs = 1500;
     ProductionLink link(config);
+    ProductionServer direct(config);
     VerdictSender sender(journal, link, {50, 400});
     sender.Start();
     const int count = std::atoi(argv[4]);
     for (int i = 1; i <= count; ++i) {
         const VerdictEntry entry = test::KillTestVerdict(i);
         if (journal.VerdictsFor(entry.Serial).empty())
-            RecordVerdict(journal, sender, entry);
+            RecordVerdict(journal, sender, direct, entry);
     }
     while (journal.UnsentCount() > 0)
         sender.WaitForPasses(sender.PassesEnded() + 1);

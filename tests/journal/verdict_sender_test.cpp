@@ -106,6 +106,7 @@ protected:
     TempFolder Dir;
     Journal Store;
     ScriptedLink Link{Store};
+    ProductionServer Unused{ServerConfig{}}; // the direct way, for a journal that works
     VerdictSender Sender{Store, Link};
 };
 
@@ -231,7 +232,7 @@ TEST_F(SenderTest, RecordingTellsTheOperator) {
         entry.Serial = std::to_string(++serial);
         entry.Result = c.Result;
         entry.Text = "x";
-        const RecordMessage message = RecordVerdict(Store, Sender, entry);
+        const RecordMessage message = RecordVerdict(Store, Sender, Unused, entry);
         EXPECT_EQ(message.IsError, c.IsError);
         EXPECT_EQ(message.Text, c.Text);
         EXPECT_EQ(message.Caption, c.Caption);
@@ -271,7 +272,7 @@ TEST_F(SenderTest, InterruptEndsTheWaitAndKeepsTheEntry) {
     });
     VerdictEntry entry;
     entry.Serial = "A";
-    const RecordMessage message = RecordVerdict(Store, Sender, entry);
+    const RecordMessage message = RecordVerdict(Store, Sender, Unused, entry);
     interrupter.join();
     EXPECT_EQ(message.Text, SavedForLaterText);
     EXPECT_EQ(State(message.EntryId), SendState::Queued);

@@ -1,5 +1,6 @@
 // The worker over real ptys and loopback TCP, in real time: the few behaviours that the
 // fake wire cannot show.
+#include "answering_board.h"
 #include "link/brn_thread.h"
 #include "loopback_listener.h"
 #include "recording_window.h"
@@ -20,15 +21,8 @@ using test::InlinePost;
 using test::RecordingWindow;
 using test::ScriptedPeer;
 
-const std::string Announcement = "GTRX-101 $VEL 2.3\x1b";
-
-std::string AnsweringBoard(const std::string& request) {
-    if (request == "@OK")
-        return "$TEST\x1b";
-    if (request.size() >= 3 && request[0] == '@')
-        return "$" + request.substr(1, 2) + "=1\x1b";
-    return "";
-}
+using test::Announcement;
+using test::AnsweringBoard;
 
 TEST(WorkerIntegrationTest, DroppedTcpConnectionIsReopened) {
     auto peer = ScriptedPeer::OnTcp(AnsweringBoard);

@@ -1,4 +1,5 @@
 // The worker in virtual time over the fake transport: no test here sleeps.
+#include "answering_board.h"
 #include "fake_transport.h"
 #include "link/board_answer.h"
 #include "link/brn_thread.h"
@@ -26,16 +27,8 @@ using test::InlinePost;
 using test::RecordingWindow;
 using test::ScriptedPeer;
 
-const std::string Announcement = "GTRX-101 $VEL 2.3\x1b";
-
-// Answers the handshake and every query with its own key.
-std::string AnsweringBoard(const std::string& request) {
-    if (request == "@OK")
-        return "$TEST\x1b";
-    if (request.size() >= 3 && request[0] == '@')
-        return "$" + request.substr(1, 2) + "=" + request.substr(1, 2) + "\x1b";
-    return "";
-}
+using test::Announcement;
+using test::AnsweringBoard;
 
 bool WaitUntil(const std::function<bool()>& done) {
     return ScriptedPeer::WaitUntil(done);

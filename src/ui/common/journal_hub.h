@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/journal.h"
+#include "journal/journal_start.h"
 #include "journal/production_link.h"
 #include "journal/verdict_sender.h"
 
@@ -21,10 +22,15 @@ public:
     explicit TJournalHub(QObject* parent = nullptr);
     ~TJournalHub() override; // as Stop()
 
-    // Opens the journal and starts the sender; false with OpenError() when the journal
-    // could not be opened (the sender runs all the same, and recording reports the error).
-    bool Open();
-    const QString& OpenError() const { return Error; }
+    // Opens the journal, setting a damaged one aside, and starts the sender; when no
+    // journal could be opened the sender runs all the same and verdicts go directly.
+    const JournalStart& Open();
+    // No journal can be written now: verdicts go to the server directly.
+    bool IsOff() const { return Off; }
+    // Why it is off, in the operator's words.
+    const QString& OffReason() const { return Reason; }
+    // What the last recording found; tells the window when it changes.
+    void SetOff(bool off, const QString& reason = {});
     // Ends the request in progress and stops the sender; safe to call twice.
     void Stop();
 
@@ -39,13 +45,16 @@ public:
 
 signals:
     void Changed();
+    void OffChanged(bool off);
 
 private:
     UiJobQueue* Jobs;
     Journal Entries;
     std::unique_ptr<ProductionLink> Link;
     std::unique_ptr<VerdictSender> Forwarder;
-    QString Error;
+    JournalStart Started;
+    bool Off = false;
+    QString Reason;
 };
 
 } // namespace velt

@@ -1,5 +1,6 @@
 #include "ui/dialogs/form_message.h"
 
+#include "ui/common/diagnostic_log.h"
 #include "ui/common/form_placement.h"
 #include "ui/common/pictures.h"
 
@@ -90,6 +91,12 @@ void TFormMessage::done(int result) {
 
 void ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, uint32_t timeMs,
                     bool closeStyle) {
+    // What the operator was told is what a maintainer asks about first.
+    if (closeStyle) {
+        qCWarning(VeltUi).noquote() << QStringLiteral("error box \"%1\": %2").arg(caption, text);
+    } else {
+        qCInfo(VeltUi).noquote() << QStringLiteral("message box \"%1\": %2").arg(caption, text);
+    }
     TFormMessage dialog(owner);
     dialog.SetMessage(text, caption, closeStyle);
     dialog.SetTimeLeft(timeMs);

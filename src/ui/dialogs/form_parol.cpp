@@ -1,5 +1,6 @@
 #include "ui/dialogs/form_parol.h"
 
+#include "storage/password_hash.h"
 #include "ui/common/pictures.h"
 #include "ui/common/settings_access.h"
 
@@ -43,7 +44,8 @@ TFormParol::TFormParol(QWidget* owner)
 // The stored value is read again on every change, so the comparison always uses the
 // password in force; only the whole text counts.
 void TFormParol::Edit1Change() {
-    if (Edit1->text() == SetupText("Password", QString())) {
+    if (PasswordMatches(SetupText("Password", QString()).toStdString(),
+                        Edit1->text().toStdString())) {
         done(1);
     }
 }

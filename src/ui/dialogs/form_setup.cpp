@@ -5,6 +5,7 @@
 #include "link/process_state.h"
 #include "records/server_config.h"
 #include "storage/app_folders.h"
+#include "storage/password_hash.h"
 #include "transport/com.h"
 #include "transport/local_interfaces.h"
 #include "ui/common/form_placement.h"
@@ -25,6 +26,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
+#include <algorithm>
 
 namespace velt {
 
@@ -103,9 +105,12 @@ void TFormSetup::FormCreate() {
         UpDownTimeOut->setValue(SetupInt("TimeOut", DefaultTimeOut));
     }
     EditPassword->setText(SetupText("Password", QString()));
+    PasswordHashShown = ShowsStoredHash();
+    EditPasswordMoved();
     EditFIO->setText(SetupText("FIO", QString()));
     EditStendNum->setText(QString::number(SetupInt("StendNum", 1)));
     CheckBoxAutoDisconnect->setChecked(SetupBool("AutoDisconnect", true));
+    CheckBoxSelfCheckAtStart->setChecked(SetupBool("SelfCheckAtStart", false));
     CheckBoxRunAuto->setChecked(SetupBool("RunAuto", true));
     EditServerUrl->setText(SetupText(KeyServerUrl, QString::fromUtf8(DefaultServerUrl)));
     EditServerUser->setText(SetupText(KeyServerUser, QString::fromUtf8(DefaultServerUser)));
@@ -235,9 +240,12 @@ void TFormSetup::ApplyConnectionSettings() {
         WriteIniBool(SetupSection, "Debug", CheckBoxDebug->isChecked());
         changed = true;
     }
-    // The password alone waits for the close, which saves the file anyway.
+    // The password alone waits for the close, which saves the file anyway. Only its hash
+    // is kept; an empty text (no password) stays empty.
     if (EditPassword->text() != SetupText("Password", QString())) {
-        WriteIniText(SetupSection, "Password", TrimControls(EditPassword->text()));
+        WriteIniText(
+            SetupSection, "Password",
+            QString::fromStdString(HashPassword(TrimControls(EditPassword->text()).toStdString())));
     }
     if (changed) {
         if (TFastIniFile* ini = SettingsIni()) {
@@ -279,9 +287,38 @@ void TFormSetup::EditComDeviceExit() {
     ApplyConnectionSettings();
 }
 
+// The stored hash stands in the edit for the password in force; it is never shown.
+bool TFormSetup::ShowsStoredHash() const {
+    const QString stored = SetupText("Password", QString());
+    return EditPassword->text() == stored && IsPasswordHash(stored.toStdString());
+}
+
 void TFormSetup::CheckBoxPasswordClick() {
-    EditPassword->setEchoMode(CheckBoxPassword->isChecked() ? QLineEdit::Normal
-                                                            : QLineEdit::Password);
+    EditPassword->setEchoMode(CheckBoxPassword->isChecked() && !ShowsStoredHash()
+                                  ? QLineEdit::Normal
+                                  : QLineEdit::Password);
+}
+
+// Where the next edit of the shown hash begins: the selection's start, else the cursor.
+void TFormSetup::EditPasswordMoved() {
+    if (PasswordHashShown) {
+        PasswordEditFrom = EditPassword->hasSelectedText() ? EditPassword->selectionStart()
+                                                           : EditPassword->cursorPosition();
+    }
+}
+
+// The operator's first key on the stored hash begins a new password: the edit keeps only
+// what was typed (from where the edit began to the cursor after it), never the hash around
+// it; a backspace leaves it empty.
+void TFormSetup::EditPasswordEdited(const QString& text) {
+    if (!PasswordHashShown) {
+        return;
+    }
+    PasswordHashShown = false;
+    const int end = EditPassword->cursorPosition();
+    const int from = std::min(PasswordEditFrom, end);
+    EditPassword->setText(text.mid(from, end - from));
+    CheckBoxPasswordClick();
 }
 
 void TFormSetup::ButtonOpenDirClick() {
@@ -312,6 +349,7 @@ void TFormSetup::FormClose() {
     WriteIniInt(SetupSection, "StendNum", IntOfText(EditStendNum->text().toStdString()));
     WriteIniBool(SetupSection, "AutoPrint", CheckBoxAutoPrint->isChecked());
     WriteIniBool(SetupSection, "AutoDisconnect", CheckBoxAutoDisconnect->isChecked());
+    WriteIniBool(SetupSection, "SelfCheckAtStart", CheckBoxSelfCheckAtStart->isChecked());
     WriteIniBool(SetupSection, "RunAuto", CheckBoxRunAuto->isChecked());
     WriteWhenChanged(KeyServerUrl, DefaultServerUrl, EditServerUrl);
     WriteWhenChanged(KeyServerUser, DefaultServerUser, EditServerUser);

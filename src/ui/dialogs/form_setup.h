@@ -38,6 +38,9 @@ private:
     void ButtonCloseClick();
     void ButtonOpenDirClick();
     void CheckBoxPasswordClick();
+    bool ShowsStoredHash() const;
+    void EditPasswordMoved();
+    void EditPasswordEdited(const QString& text);
 
     // Each only stores the connection settings.
     void PageControl2Change();
@@ -92,7 +95,10 @@ private:
 
     QLineEdit* EditPassword = nullptr;
     QCheckBox* CheckBoxPassword = nullptr;
+    bool PasswordHashShown = false; // untouched since the dialog filled it with the hash
+    int PasswordEditFrom = 0;
     QCheckBox* CheckBoxAutoDisconnect = nullptr;
+    QCheckBox* CheckBoxSelfCheckAtStart = nullptr;
     QCheckBox* CheckBoxRunAuto = nullptr;
     QCheckBox* CheckBoxAutoPrint = nullptr;
 

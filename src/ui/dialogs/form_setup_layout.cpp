@@ -153,6 +153,9 @@ void TFormSetup::BuildSafetyPage() {
     CheckBoxAutoDisconnect =
         Named(new QCheckBox(QStringLiteral("Отключаться после успешной записи в БД")),
               "CheckBoxAutoDisconnect");
+    CheckBoxSelfCheckAtStart =
+        Named(new QCheckBox(QStringLiteral("Проверять стенд при запуске программы")),
+              "CheckBoxSelfCheckAtStart");
     CheckBoxRunAuto =
         Named(new QCheckBox(QStringLiteral("Проверять плату сразу после её подключения")),
               "CheckBoxRunAuto");
@@ -170,12 +173,16 @@ void TFormSetup::BuildSafetyPage() {
     page->addWidget(hint);
     page->addSpacing(16);
     page->addWidget(CheckBoxAutoDisconnect);
+    page->addWidget(CheckBoxSelfCheckAtStart);
     page->addWidget(CheckBoxRunAuto);
     page->addStretch(1);
 
     // The password's exit handler is the TCP address's.
     connect(EditPassword, &QLineEdit::editingFinished, this, &TFormSetup::EditTcpAdrExit);
     connect(CheckBoxPassword, &QCheckBox::toggled, this, &TFormSetup::CheckBoxPasswordClick);
+    connect(EditPassword, &QLineEdit::textEdited, this, &TFormSetup::EditPasswordEdited);
+    connect(EditPassword, &QLineEdit::cursorPositionChanged, this, &TFormSetup::EditPasswordMoved);
+    connect(EditPassword, &QLineEdit::selectionChanged, this, &TFormSetup::EditPasswordMoved);
 }
 
 void TFormSetup::BuildSkinPage() {

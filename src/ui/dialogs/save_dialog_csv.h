@@ -13,4 +13,8 @@ QString RunSaveDialogCsv(QWidget* owner);
 // The same for saved charts: "SaveDialogPng", default extension "png".
 QString RunSaveDialogPng(QWidget* owner);
 
+// The same for a diagnostics bundle: "SaveDialogDiagnostics", default extension "tar.gz",
+// starting from `proposed`.
+QString RunSaveDialogDiagnostics(QWidget* owner, const QString& proposed);
+
 } // namespace velt

@@ -1,5 +1,7 @@
 #include "ui/dialogs/save_failure_box.h"
 
+#include "ui/common/diagnostic_log.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -12,9 +14,10 @@ namespace {
 
 // True for "Повторить".
 bool AskRetry(QWidget* owner, const CloseSave& save, int error) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка сохранения"),
-                    QStringLiteral("Не удалось сохранить %1 в файл\n%2\n\n%3.")
-                        .arg(save.What, save.FileName, SaveErrorText(error)),
+    const QString text = QStringLiteral("Не удалось сохранить %1 в файл\n%2\n\n%3.")
+                             .arg(save.What, save.FileName, SaveErrorText(error));
+    qCWarning(VeltUi).noquote() << "error box: " + text;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка сохранения"), text,
                     QMessageBox::NoButton, owner);
     box.setObjectName("FormSaveFailed");
     QPushButton* retry = box.addButton(QStringLiteral("Повторить"), QMessageBox::AcceptRole);
@@ -52,6 +55,7 @@ bool SaveAtClose(QWidget* owner, const std::vector<CloseSave>& saves) {
         int error = 0;
         while (!save.Save(error)) {
             if (!AskRetry(owner, save, error)) {
+                qCWarning(VeltUi).noquote() << "closed without saving" << save.What;
                 all = false;
                 break;
             }

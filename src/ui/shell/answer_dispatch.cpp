@@ -4,6 +4,7 @@
 
 #include "link/board_answer.h"
 #include "link/brn_thread.h"
+#include "platform/diag_log.h"
 #include "ui/shell/header_bar.h"
 #include "ui/tabs/archive_tab.h"
 #include "ui/tabs/board_answers.h"
@@ -68,6 +69,7 @@ void TFormBrnMain::BuildAnswerReceivers() {
     AddAnswerReceiver(AskerWindow, [this](const BoardAnswer& a) {
         // The board's answer to "@EX=1": it has left test mode.
         if (a.Is("EX=")) {
+            LogInfo(LogLink, "board released: test mode ended (EX=)");
             ResetBoardView();
             if (LinkThread) {
                 LinkThread->RequestRehandshake();
@@ -94,6 +96,8 @@ void TFormBrnMain::HandleBoardLine(bool terminated, const std::string& received)
     if (terminated) {
         const bool timedOut = line == "$EX=1";
         if (timedOut || line == "$BRN") {
+            LogInfo(LogLink, timedOut ? "board left test mode by its time-out ($EX=1)"
+                                      : "board restarted ($BRN)");
             AddDebugLine(QStringLiteral(">") + FromBoard(line));
             AddDebugLine(timedOut ? QStringLiteral("Плата отключилась по таймауту ...")
                                   : QStringLiteral("Плата перезапущена ..."));

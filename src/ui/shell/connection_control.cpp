@@ -5,6 +5,7 @@
 #include "link/brn_thread.h"
 #include "link/process_state.h"
 #include "platform/clock.h"
+#include "platform/diag_log.h"
 #include "ui/common/settings_access.h"
 #include "ui/common/ui_job_queue.h"
 #include "ui/shell/debug_panel.h"
@@ -108,6 +109,9 @@ void TFormBrnMain::Timer1Timer() {
         UpdateOnlineClock();
         if (LinkThread->FailureCount() > FailuresBeforeRehandshake &&
             !LinkThread->RehandshakeRequested()) {
+            LogWarning(LogLink, "handshake again: more than " +
+                                    std::to_string(FailuresBeforeRehandshake) +
+                                    " failed exchanges in a row");
             ResetBoardView();
             LinkThread->RequestRehandshake();
             return;
@@ -115,6 +119,7 @@ void TFormBrnMain::Timer1Timer() {
     }
     if (OffCountdown != 0) {
         if (--OffCountdown == 0) {
+            LogInfo(LogLink, "board released by the operator");
             ResetBoardView();
             if (LinkThread) {
                 LinkThread->RequestRehandshake();

@@ -6,6 +6,9 @@
 #include "link/process_state.h"
 #include "storage/app_folders.h"
 #include "storage/legacy_com_port.h"
+#include "ui/common/diagnostic_log.h"
+#include "ui/common/diagnostics_saver.h"
+#include "storage/password_hash.h"
 #include "ui/common/form_placement.h"
 #include "ui/common/journal_hub.h"
 #include "ui/common/pictures.h"
@@ -46,10 +49,14 @@ constexpr int PanelDebugDesignWidth = 203;
 
 TFormBrnMain::TFormBrnMain(QWidget* parent) : QMainWindow(parent) {
     SetDataFolder(GetDataFolder("VeltMaster"));
+    DiagLog = std::make_unique<DiagnosticLog>(DataFolder());
+    qCInfo(VeltUi).noquote() << "started" << QApplication::applicationVersion() << "data folder"
+                             << QString::fromStdString(DataFolder());
 
     setObjectName("FormBrnMain");
     LinkJobs = new UiJobQueue(this);
     ServerRunner = new ServerRequestRunner(this);
+    DiagnosticsSaver = new TDiagnosticsSaver(this);
     setWindowTitle(QStringLiteral("Настройка и проверка адаптера GSM для счётчика ВЕЛТ-X"));
     setFont(TahomaFont(13));
     resize(922, 571);
@@ -166,6 +173,9 @@ void TFormBrnMain::FormCreate() {
     DockDebugPanel();
     DebugFlag() = SetupBool("Debug", DebugFlag().load());
     TabSheetGsm->LoadSettings();
+    if (SettingsIni()) {
+        AdoptPlainPassword(*SettingsIni());
+    }
     if (SettingsIni() && AdoptLegacyComPort(*SettingsIni())) {
         auto* notice =
             new QLabel(QStringLiteral("Порт из старых настроек: выбран первый адаптер USB"));
@@ -196,6 +206,8 @@ void TFormBrnMain::FormClose() {
     // A request still running is cut short: the window closes at once. The sender stops
     // first, so that a verdict's request waiting for it returns; a verdict still waiting
     // for the board's answers is journaled now, to be sent at the next start.
+    // The bundle reads the journal: it stops before the journal goes.
+    DiagnosticsSaver->Stop();
     JournalService->Stop();
     LastAnswers->Clear();
     ServerRunner->Stop();
@@ -217,6 +229,7 @@ void TFormBrnMain::FormClose() {
           SettingsIni() ? QString::fromStdString(SettingsIni()->GetFileName()) : QString(),
           [](int& error) { return SaveSettings(error); }}});
     CloseSettings();
+    qCInfo(VeltUi) << "closed";
 }
 
 void TFormBrnMain::showEvent(QShowEvent* event) {

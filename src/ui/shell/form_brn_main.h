@@ -40,7 +40,9 @@ class QTimer;
 namespace velt {
 
 struct BoardAnswer;
+class DiagnosticLog;
 class ServerRequestRunner;
+class TDiagnosticsSaver;
 class TArchiveTab;
 class TBoardAnswers;
 class TBrnThread;
@@ -115,6 +117,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // First, so that it is the last to go: everything below may log, and the bundle's
+    // thread flushes it (stopped in FormClose).
+    std::unique_ptr<DiagnosticLog> DiagLog;
+
     void BuildTabs();
     // answer_dispatch.cpp: who receives the answers to whose requests.
     void BuildAnswerReceivers();
@@ -145,6 +151,7 @@ private:
     void AskFaultText(const std::string& current) override;
     void RunChanged() override;
     void JournalRun();
+    void mSaveDiagnosticsClick(); // save_diagnostics.cpp
     void mPanelDebugClick();
     void UpdateOnlineClock();
     void OnTabChanged(int index);
@@ -156,6 +163,8 @@ private:
     // Production-server requests, one at a time off the UI thread.
     ServerRequestRunner* ServerRunner = nullptr;
     TJournalHub* JournalService = nullptr;
+    // Writes a diagnostics bundle on a thread of its own: it reads the log and the journal.
+    TDiagnosticsSaver* DiagnosticsSaver = nullptr;
     TBoardAnswers* LastAnswers = nullptr;
     std::unique_ptr<BoardRun> BoardRunner;
     TRunStrip* RunStrip = nullptr;

@@ -1,5 +1,6 @@
 // The verdict journal in the window: its tab, the status bar's count of unsent verdicts,
 // the Setup tab's history line, and the board's answers they rest on.
+#include "ui/common/amber.h"
 #include "ui/common/journal_hub.h"
 #include "ui/dialogs/form_message.h"
 #include "ui/shell/form_brn_main.h"
@@ -9,6 +10,7 @@
 #include "ui/tabs/journal_tab.h"
 #include "ui/tabs/setup_tab.h"
 
+#include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -36,12 +38,48 @@ void TFormBrnMain::BuildJournal() {
     connect(LastAnswers, &TBoardAnswers::Cleared, history, &TBoardHistoryLine::Clear);
 }
 
+namespace {
+
+// What the operator is told once about a journal set aside or off at start; empty when
+// the journal opened as it should.
+QString JournalStartNotice(const JournalStart& start, const QString& offReason) {
+    QString notice;
+    if (!start.DamagedName.empty()) {
+        notice = QStringLiteral("Файл журнала повреждён и отложен в папке данных под именем "
+                                "«%1».\nНачат новый журнал; перенесено неотправленных записей: %2.")
+                     .arg(QString::fromStdString(start.DamagedName))
+                     .arg(start.Carried);
+    }
+    if (start.State == JournalStart::Outcome::Off) {
+        if (!notice.isEmpty()) {
+            notice += QStringLiteral("\n");
+        }
+        notice += QStringLiteral("Журнал не открыт: %1.\nЗаписи в БД будут отправляться на "
+                                 "сервер напрямую, без журнала.")
+                      .arg(offReason);
+    }
+    return notice;
+}
+
+} // namespace
+
 void TFormBrnMain::OpenJournal() {
-    if (!JournalService->Open()) {
-        // The window works without it; the operator must know verdicts are not kept.
-        QTimer::singleShot(0, this, [this] {
-            ShowError(this, QStringLiteral("Журнал не открыт: ") + JournalService->OpenError(),
-                      QStringLiteral("Ошибка"));
+    auto* off = new QLabel(QStringLiteral("Журнал отключён"), statusBar());
+    off->setObjectName("LabelJournalOff");
+    off->setStyleSheet(AmberTextStyle);
+    statusBar()->addPermanentWidget(off);
+    connect(JournalService, &TJournalHub::OffChanged, off, [this, off](bool isOff) {
+        off->setVisible(isOff);
+        off->setToolTip(QStringLiteral("Записи в БД отправляются на сервер напрямую: ") +
+                        JournalService->OffReason());
+    });
+    const JournalStart& start = JournalService->Open();
+    off->setVisible(JournalService->IsOff());
+    if (const QString notice = JournalStartNotice(start, JournalService->OffReason());
+        !notice.isEmpty()) {
+        // After the window is up, so that the box stands over it.
+        QTimer::singleShot(0, this, [this, notice] {
+            ShowMessageBox(this, notice, QStringLiteral("Журнал"), NoAutoClose, true);
         });
     }
     LabelUnsent->ShowCount(JournalService->Store().UnsentCount());

@@ -39,6 +39,8 @@ void TFormBrnMain::BuildMenus() {
                               QStringLiteral("Получить новый серийный номер ..."), Qt::Key_F11);
     serial->setEnabled(false);
     QAction* selfCheck = AddItem(file, "mSelfCheck", QStringLiteral("Проверка стенда"));
+    QAction* diagnostics =
+        AddItem(file, "mSaveDiagnostics", QStringLiteral("Сохранить диагностику ..."));
     file->addSeparator()->setObjectName("N1");
     QAction* exit = AddItem(file, "mExit", QStringLiteral("Выход"));
 
@@ -53,11 +55,11 @@ void TFormBrnMain::BuildMenus() {
     connect(print, &QAction::triggered, this, &TFormBrnMain::mPrintClick);
     connect(serial, &QAction::triggered, this, [this] { TabSheetSetup->GetNewSerialNumber(); });
     connect(selfCheck, &QAction::triggered, this, [this] {
-        Journal* journal =
-            JournalService->OpenError().isEmpty() ? &JournalService->Store() : nullptr;
+        Journal* journal = JournalService->IsOff() ? nullptr : &JournalService->Store();
         ShowSelfCheck(this, OnlineSince != 0,
                       LinkThread && LinkThread->State() >= StateWaitingBoard, journal);
     });
+    connect(diagnostics, &QAction::triggered, this, &TFormBrnMain::mSaveDiagnosticsClick);
     connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(mPanelDebug, &QAction::triggered, this, &TFormBrnMain::mPanelDebugClick);
     connect(about, &QAction::triggered, this, [this] {

@@ -195,6 +195,10 @@ void TArchiveChart::ShowPending() {
         Litres->setRange(std::min<qreal>(0, lowBar->Litres * 1.05),
                          std::max<qreal>(1, highBar->Litres * 1.05));
         Litres->applyNiceNumbers();
+        // Counters near 2^31 make ten-digit labels that the axis cuts to "...": past a
+        // million the labels are short ("2.1e+09").
+        const qreal widest = std::max(std::abs(Litres->min()), std::abs(Litres->max()));
+        Litres->setLabelFormat(widest < 1e6 ? QStringLiteral("%d") : QStringLiteral("%.2g"));
     }
     const auto [lowPoint, highPoint] = std::minmax_element(
         points.begin(), points.end(), [](const ArchiveChartPoint& a, const ArchiveChartPoint& b) {

@@ -1,16 +1,14 @@
 #include "ui/tabs/archive_tab.h"
 
 #include "archive/archive_format.h"
+#include "ui/common/csv_export.h"
 #include "ui/common/form_placement.h"
 #include "ui/common/pictures.h"
 #include "ui/common/settings_access.h"
 #include "ui/common/steady_label.h"
-#include "ui/dialogs/form_message.h"
-#include "ui/dialogs/save_dialog_csv.h"
 #include "ui/tabs/archive_chart.h"
 
 #include <QAction>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -163,11 +161,8 @@ void TArchiveTab::TabSheetShow() {
     Board.Queue(Archive.CountRequest());
 }
 
+// The records read before stay, as the list keeps them by number: the view keeps them too.
 void TArchiveTab::ButtonReadClick() {
-    qDeleteAll(PendingItems);
-    PendingItems.clear();
-    ListView->clear();
-    Chart->Clear();
     if (!Board.Ready()) {
         return;
     }
@@ -187,15 +182,35 @@ void TArchiveTab::CountAnswer(const std::string& value) {
     LabelCount->setText(QString::number(Archive.Count()));
 }
 
+// One item per record, in the records' order, as the CSV export writes them: an answer for
+// a record already there updates its item with the record as it now stands.
 void TArchiveTab::RecordAnswer(const std::string& line) {
+    const int known = Archive.Records().Count();
     const ArchiveRow row = Archive.TakeRecordAnswer(line);
-    // The answer's record is nearly always the one just appended; no search for it then.
     const ARCHIVE_RECORD_LIST& records = Archive.Records();
-    const ARCHIVE_RECORD* record = records.Get(records.Count() - 1);
-    if (record->Number != row.Number) {
-        record = records.Get(records.IndexOf(row.Number));
+    if (records.Count() == known) {
+        const int index = records.IndexOf(row.Number);
+        const ARCHIVE_RECORD& record = *records.Get(index);
+        const int shown = ListView->topLevelItemCount();
+        QTreeWidgetItem* item =
+            index < shown ? ListView->topLevelItem(index) : PendingItems[index - shown];
+        const QStringList texts{Text(row.Caption),
+                                Text(ArchiveDateText(record.Time)),
+                                Text(ArchiveTimeText(record.Time)),
+                                QString::number(static_cast<uint32_t>(record.Counter)),
+                                Text(ArchiveTemperatureText(record.Temperature)),
+                                Text(ArchiveEventsText(record.State))};
+        for (int i = 0; i < texts.size(); ++i) {
+            item->setText(i, texts[i]);
+        }
+        // Bars stand between neighbouring records: drawn again from the records.
+        ChartStale = true;
+        ScheduleShow();
+        return;
     }
-    Chart->Add(*record);
+    if (!ChartStale) {
+        Chart->Add(*records.Get(records.Count() - 1));
+    }
     auto* item = new QTreeWidgetItem(QStringList{Text(row.Caption), Text(row.Date), Text(row.Time),
                                                  Text(row.Counter), Text(row.Temperature),
                                                  Text(row.Events)});
@@ -232,6 +247,14 @@ void TArchiveTab::ShowPendingItems() {
             ListView->setToolTip(QString::fromStdString(ArchiveEventsLegend()));
         }
     }
+    if (ChartStale) {
+        ChartStale = false;
+        Chart->Clear();
+        const ARCHIVE_RECORD_LIST& records = Archive.Records();
+        for (int i = 0; i < records.Count(); ++i) {
+            Chart->Add(*records.Get(i));
+        }
+    }
     if (Archive.Progress().Active()) {
         Chart->ShowSoon();
     } else {
@@ -242,9 +265,16 @@ void TArchiveTab::ShowPendingItems() {
     }
 }
 
+// The records go, and with them their view: another board's rows must not stay beside
+// this board's header.
 void TArchiveTab::Reset() {
-    ShowPendingItems();
     DropQueuedAhead();
+    ShowTimer->stop();
+    qDeleteAll(PendingItems);
+    PendingItems.clear();
+    ListView->clear();
+    Chart->Clear();
+    ChartStale = false;
     Archive.Reset();
     LabelCount->clear();
     LabelProgress->clear();
@@ -297,15 +327,7 @@ void TArchiveTab::ShowReadProgress() {
 }
 
 void TArchiveTab::pmCsvClick() {
-    const QString fileName = RunSaveDialogCsv(this);
-    if (fileName.isEmpty()) {
-        return;
-    }
-    // The operator must know when the archive did not reach the file.
-    if (!Archive.ExportCsv(QFile::encodeName(fileName).toStdString())) {
-        ShowError(this, QStringLiteral("Не удалось записать файл ") + fileName,
-                  QStringLiteral("Экспорт в CSV"));
-    }
+    ExportCsvFile(this, [this](const std::string& file) { return Archive.ExportCsv(file); });
 }
 
 } // namespace velt

@@ -49,7 +49,7 @@ public:
     void CountAnswer(const std::string& value);
     void RecordAnswer(const std::string& line);
     void ExchangeEnded(const std::string& request);
-    // The board went away: count and records forgotten, the read ended; the view stays.
+    // The board went away: count, records and their view forgotten, the read ended.
     void Reset();
 
     const ArchiveModel& Model() const { return Archive; }
@@ -94,7 +94,8 @@ private:
     QSplitter* Splitter = nullptr;
     TArchiveChart* Chart = nullptr;
     bool SplitRestored = false;
-    QIcon ItemIcon; // "DataBase 16"
+    bool ChartStale = false; // a record changed: the chart is drawn again from the records
+    QIcon ItemIcon;          // "DataBase 16"
 };
 
 } // namespace velt

@@ -4,7 +4,6 @@
 #include "storage/csv_writer.h"
 #include "ui/common/pictures.h"
 
-#include <QFile>
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -111,9 +110,9 @@ QStringList LogLines(const QString& logText) {
     return lines;
 }
 
-bool WriteLogCsv(const QString& logText, const QString& fileName) {
+bool WriteLogCsv(const QString& logText, const std::string& fileName) {
     CsvWriter csv;
-    if (!csv.Create(QFile::encodeName(fileName).toStdString())) {
+    if (!csv.Create(fileName)) {
         return false;
     }
     csv.WriteLine(LogCsvHeader());

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
 
 class QTreeWidget;
 
@@ -23,6 +24,6 @@ QStringList LogLines(const QString& logText);
 
 // Writes the log as a CSV file (header, then one row per line with the raw code);
 // false when the file could not be created or written completely.
-bool WriteLogCsv(const QString& logText, const QString& fileName);
+bool WriteLogCsv(const QString& logText, const std::string& fileName);
 
 } // namespace velt

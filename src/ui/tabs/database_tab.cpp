@@ -1,13 +1,13 @@
 #include "ui/tabs/database_tab.h"
 
 #include "records/server_texts.h"
+#include "ui/common/csv_export.h"
 #include "ui/common/form_placement.h"
 #include "ui/common/server_request.h"
 #include "ui/common/server_request_strip.h"
 #include "ui/common/settings_access.h"
 #include "ui/dialogs/form_message.h"
 #include "ui/dialogs/form_ok_dialog.h"
-#include "ui/dialogs/save_dialog_csv.h"
 #include "ui/tabs/database_log_view.h"
 #include "ui/tabs/tab_host.h"
 
@@ -105,17 +105,12 @@ void TDatabaseTab::pmDbCopyClick() {
 }
 
 void TDatabaseTab::pmDB2CSVClick() {
-    const QString fileName = RunSaveDialogCsv(this);
+    const QString fileName = ExportCsvFile(
+        this, [this](const std::string& file) { return WriteLogCsv(DbLogText, file); });
     if (fileName.isEmpty()) {
         return;
     }
     const QString path = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
-    // An export that did not reach the file is said so rather than left unnoticed.
-    if (!WriteLogCsv(DbLogText, fileName)) {
-        ShowError(this, QStringLiteral("Не удалось записать файл ") + path,
-                  QStringLiteral("Ошибка"));
-        return;
-    }
     if (AskYesNo(this,
                  QStringLiteral("Отчет сохранен в виде файла \nдля Microsoft Excel или "
                                 "OpenOffice...\nОткрыть сохраненный файл ?"),

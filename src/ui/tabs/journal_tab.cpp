@@ -5,16 +5,14 @@
 #include "labels/label_report_list.h"
 #include "platform/clock.h"
 #include "ui/common/amber.h"
+#include "ui/common/csv_export.h"
 #include "ui/common/form_placement.h"
 #include "ui/common/journal_hub.h"
 #include "ui/common/radio_group.h"
 #include "ui/common/settings_access.h"
-#include "ui/dialogs/form_message.h"
-#include "ui/dialogs/save_dialog_csv.h"
 #include "ui/tabs/journal_charts.h"
 
 #include <QAction>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -180,14 +178,8 @@ void TJournalTab::pmCopyClick() {
 }
 
 void TJournalTab::pmCsvClick() {
-    const QString fileName = RunSaveDialogCsv(this);
-    if (fileName.isEmpty()) {
-        return;
-    }
-    if (!WriteJournalCsv(QFile::encodeName(fileName).toStdString(), Verdicts, Labels)) {
-        ShowError(this, QStringLiteral("Не удалось записать файл ") + fileName,
-                  QStringLiteral("Экспорт в CSV"));
-    }
+    ExportCsvFile(
+        this, [this](const std::string& file) { return WriteJournalCsv(file, Verdicts, Labels); });
 }
 
 } // namespace velt

@@ -133,6 +133,8 @@ QString TSetupTab::SerialNumber() const {
 }
 
 void TSetupTab::AddHistoryLine(QWidget* line) {
+    // In line with the panels below it, not against the window's edge.
+    line->setContentsMargins(VerdictPanel->layout()->contentsMargins());
     auto* page = static_cast<QBoxLayout*>(layout());
     page->insertWidget(page->indexOf(VerdictPanel), line);
 }

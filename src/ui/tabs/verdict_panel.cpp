@@ -160,10 +160,11 @@ bool TVerdictPanel::RecordEntry(const VerdictEntry& entry,
     auto message = std::make_shared<RecordMessage>();
     const bool started = Requests->Start(
         ReadServerConfig(),
-        [&journal, entry, message](ProductionServer&) {
-            *message = RecordVerdict(journal.Store(), journal.Sender(), entry);
+        [&journal, entry, message](ProductionServer& direct) {
+            *message = RecordVerdict(journal.Store(), journal.Sender(), direct, entry);
         },
         [&journal, message, done](const ProductionServer&, bool) {
+            journal.SetOff(message->JournalOff, QString::fromStdString(message->JournalReason));
             journal.NotifyChanged();
             done(*message);
         },
