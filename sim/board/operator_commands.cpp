@@ -33,6 +33,7 @@ std::string OperatorCommandsHelp() {
            "  meter on|off      connect or disconnect the meter link\n"
            "  battery MV        battery voltage in millivolts (0..10000)\n"
            "  ionistor MV       ionistor voltage in millivolts (0..10000)\n"
+           "  serial TEXT       another board on the bench: its serial number\n"
            "  timeout           the board leaves test mode as on its idle time-out\n"
            "  restart           the board restarts (\"$BRN\")\n"
            "  disconnect        close the connection\n"
@@ -67,6 +68,10 @@ std::string RunOperatorCommand(BoardSession& session, std::string_view line, uin
             return "bad voltage: " + arg + " (millivolts, 0..10000)\n";
         (verb == "battery" ? board.BatteryMv : board.IonistorMv) = mv;
         return verb + " " + std::to_string(mv) + " mV\n";
+    }
+    if (verb == "serial" && oneArg) {
+        board.Answer("SN=" + arg, nowMs);
+        return "serial number " + board.Serial() + "\n";
     }
     if (w.size() == 1) {
         if (verb == "timeout") {

@@ -209,6 +209,13 @@ void BoardRun::Printed(bool ok, const std::string& reason) {
     Peer.RunChanged();
 }
 
+void BoardRun::NothingToPrint() {
+    if (CurrentPhase == RunPhase::Running && Step == RunStep::Labels) {
+        Finish(StepOutcome::Skipped);
+        Peer.RunChanged();
+    }
+}
+
 void BoardRun::FaultTextChosen(bool chosen, const std::string& text) {
     if (!HoldForText)
         return;

@@ -62,6 +62,8 @@ public:
     void GsmResult(bool measured, int32_t level);
     void Recorded(bool ok, const std::string& reason);
     void Printed(bool ok, const std::string& reason);
+    // No template is marked for printing: the labels step is skipped.
+    void NothingToPrint();
     void FaultTextChosen(bool chosen, const std::string& text);
 
     RunPhase Phase() const { return CurrentPhase; }

@@ -283,6 +283,17 @@ TEST_F(Run, RunAllGoesThroughEveryStepAfterAFailure) {
     EXPECT_EQ(Bench.Prints, 1) << "RunLabelFaulty";
 }
 
+TEST_F(Run, NoMarkedLabelSkipsTheLabels) {
+    ToIndicatorPrompt();
+    Machine.Key(RunKey::Yes);
+    Machine.GsmResult(true, 17);
+    Machine.Recorded(true, "");
+    Machine.NothingToPrint();
+    EXPECT_EQ(Outcome(RunStep::Labels), StepOutcome::Skipped);
+    EXPECT_EQ(Machine.Phase(), RunPhase::Finished);
+    EXPECT_TRUE(Machine.Good());
+}
+
 TEST_F(Run, GsmStepOffIsSkipped) {
     Settings.Gsm = false;
     Machine.SetSettings(Settings);

@@ -135,7 +135,8 @@ void TFormBrnMain::PrintLabels() {
         if (serial.isEmpty()) {
             BoardRunner->Printed(false, "нет серийного номера");
         } else if (PrintableLabels.Count() == 0) {
-            BoardRunner->Printed(false, "нет этикеток, помеченных для печати");
+            // As the journal sees it: a bench that marks no label expects none.
+            BoardRunner->NothingToPrint();
         } else {
             const QStringList failures = PrintMarkedLabels(serial);
             BoardRunner->Printed(failures.isEmpty(), failures.join("; ").toStdString());
