@@ -184,6 +184,10 @@ void TFormBrnMain::SyncLedState(int32_t ledState) {
     Header->ShowLed(ledState);
     OnlineSince = ledState == LedReady ? TickCount() : 0;
     RunDue = ledState == LedReady;
+    if (ledState == LedReady) {
+        // The released board is gone already: its countdown must not reset the next one.
+        OffCountdown = 0;
+    }
     if (ledState == LedOpening) {
         BoardRunner->BoardLost("связь с платой потеряна");
     }
