@@ -45,6 +45,7 @@ protected:
     // A picture of the window for the documentation, with VELT_SCREENSHOT_DIR set.
     void Shoot(const char* name) {
         if (const QByteArray docs = qgetenv("VELT_SCREENSHOT_DIR"); !docs.isEmpty()) {
+            QTest::qWait(600); // the layout settles, the online clock moves on
             EXPECT_TRUE(Window->grab().save(QString::fromUtf8(docs) + "/" + name));
         }
     }
@@ -66,6 +67,12 @@ TEST_F(RunWindow, GoodBoardFromAnnouncementToReleaseWithOneKey) {
     PrintableLabels.Set((LabelFolder() + "Этикетка 1.fr3").toStdString(),
                         Cups.QueueA.toStdString());
     const int pdfs = Cups.PdfCount(Cups.QueueA);
+    // The window as the operator first sees a board: the run asks for the magnet.
+    ASSERT_TRUE(WaitRun([&] {
+        return Run().Prompt() == RunPrompt::Action &&
+               !RowEdit(Window.get(), "FrameSP")->text().isEmpty();
+    }));
+    Shoot("main_window.png");
     ASSERT_TRUE(WaitRun([&] { return Run().Prompt() == RunPrompt::Indicator; }));
     EXPECT_EQ(Child<QLabel>(Window.get(), "LabelRunInstruction")->text(),
               "Все сегменты индикатора видны?");
