@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -270,10 +269,8 @@ TEST(SelfCheckRunnerStop, AStalledServerDoesNotHoldTheRunnerUp) {
 
     std::mutex mutex;
     std::condition_variable changed;
-    // Atomic although the mutex guards them: ThreadSanitizer does not see the mutex taken
-    // again inside libstdc++'s condition variable, which is not instrumented.
-    std::atomic<int> lines = 0;
-    std::atomic<bool> done = false;
+    int lines = 0;
+    bool done = false;
     {
         SelfCheckRunner runner;
         runner.Start(
