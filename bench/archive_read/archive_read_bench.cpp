@@ -19,20 +19,18 @@
 //
 // Usage: archive_read_bench [records [veltsim]]   (default 1000, the veltsim built here)
 
+#include "bench_data_folder.h"
 #include "link/brn_thread.h"
 #include "ui/shell/form_brn_main.h"
 #include "ui/tabs/archive_tab.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <chrono>
@@ -141,15 +139,9 @@ int main(int argc, char** argv) {
     const uint16_t boardPort =
         static_cast<uint16_t>(banner.mid(banner.lastIndexOf(':') + 1).toInt());
 
-    QTemporaryDir data;
-    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    QDir(data.path()).mkpath("VeltMaster");
-    QFile ini(data.path() + "/VeltMaster/VeltMaster.ini");
-    if (!ini.open(QIODevice::WriteOnly))
-        Fail("cannot write the settings");
-    ini.write("[SETUP]\r\nRunAuto=0\r\nUseTcp=1\r\nTcpAdr=127.0.0.1\r\nTcpPort=" +
-              QByteArray::number(boardPort) + "\r\n");
-    ini.close();
+    const BenchDataFolder data("RunAuto=0\n" + TcpBoardSetup(boardPort));
+    if (!data.Error().empty())
+        Fail(data.Error().c_str());
 
     int failures = 0;
     {

@@ -10,15 +10,13 @@
 // where G is the time per board in which the program waits neither for the board nor for
 // the operator: the run's time less its identity, board checks, indicator and GSM steps.
 
+#include "bench_data_folder.h"
 #include "run/board_run.h"
 #include "board/board_simulator.h"
 #include "ui/shell/form_brn_main.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
@@ -53,19 +51,13 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "board_run: %s\n", error.c_str());
         return 1;
     }
-    QTemporaryDir data;
-    setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
-    QDir(data.path()).mkpath("VeltMaster");
-    QFile ini(data.path() + "/VeltMaster/VeltMaster.ini");
-    if (!ini.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "board_run: cannot write %s\n", qPrintable(ini.fileName()));
+    BenchDataFolder data("RunAuto=1\nAutoDisconnect=1\nFIO=Стенд\nServerUrl=https://127.0.0.1:1/"
+                         "production/numbers.php\nServerTimeOut=1000\n" +
+                         TcpBoardSetup(board.Port()));
+    if (!data.Error().empty()) {
+        std::fprintf(stderr, "board_run: %s\n", data.Error().c_str());
         return 1;
     }
-    ini.write(("[SETUP]\nRunAuto=1\nAutoDisconnect=1\nFIO=Стенд\nServerUrl=https://127.0.0.1:1/"
-               "production/numbers.php\nServerTimeOut=1000\nUseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" +
-               std::to_string(board.Port()) + "\n")
-                  .c_str());
-    ini.close();
 
     TFormBrnMain window;
     window.show();

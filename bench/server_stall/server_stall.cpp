@@ -8,6 +8,7 @@
 // where the stall is the longest gap between two ticks of a 10 ms timer beyond 10 ms,
 // and the exchanges are the board's answers that reached the window meanwhile.
 
+#include "bench_data_folder.h"
 #include "board/board_simulator.h"
 #include "counting_window.h"
 #include "link/brn_thread.h"
@@ -16,14 +17,11 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -72,19 +70,12 @@ int main(int argc, char* argv[]) {
     if (!board.ListenTcp(0, &error)) {
         return Fail(error);
     }
-    QTemporaryDir data;
-    setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
-    QDir(data.path()).mkpath("VeltMaster");
-    QFile ini(data.path() + "/VeltMaster/VeltMaster.ini");
-    if (!ini.open(QIODevice::WriteOnly)) {
-        return Fail("cannot write " + ini.fileName().toStdString());
+    BenchDataFolder data("RunAuto=0\nFIO=Оператор\nAutoDisconnect=0\nServerTimeOut=10000\nServerUrl=" +
+                         server.Url() + "\nServerCaFile=" + work.File("server.crt") + "\n" +
+                         TcpBoardSetup(board.Port()));
+    if (!data.Error().empty()) {
+        return Fail(data.Error());
     }
-    ini.write(
-        ("[SETUP]\nRunAuto=0\nFIO=Оператор\nAutoDisconnect=0\nServerTimeOut=10000\nServerUrl=" +
-         server.Url() + "\nServerCaFile=" + work.File("server.crt") +
-         "\nUseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(board.Port()) + "\n")
-            .c_str());
-    ini.close();
 
     CountingWindow window;
     window.show();

@@ -9,16 +9,14 @@
 //
 // Usage: velt_soak [--minutes M] [--seed N]   (default 2 minutes, seed 1)
 
+#include "bench_data_folder.h"
 #include "fault_injector.h"
 #include "scripted_operator.h"
 #include "soak_window.h"
 #include "ui_probe.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -56,17 +54,6 @@ bool ParseArguments(int argc, char* argv[], Arguments& out) {
     return true;
 }
 
-bool WriteSettings(const QTemporaryDir& data, uint16_t port) {
-    setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
-    QDir(data.path()).mkpath(QStringLiteral("VeltMaster"));
-    QFile ini(data.path() + QStringLiteral("/VeltMaster/VeltMaster.ini"));
-    const std::string text =
-        "[SETUP]\nRunAuto=0\nUseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" + std::to_string(port) + "\n";
-    return ini.open(QIODevice::WriteOnly) &&
-           ini.write(text.data(), static_cast<qint64>(text.size())) ==
-               static_cast<qint64>(text.size());
-}
-
 std::string Breakdown(const KindCounts& counts) {
     std::string text;
     for (const auto& [kind, count] : counts) {
@@ -94,9 +81,13 @@ int main(int argc, char* argv[]) {
     clean.RegDelayS = 3;
     FaultInjector faults(clean, args.Seed);
     std::string error;
-    QTemporaryDir data;
-    if (!faults.Start(error) || !data.isValid() || !WriteSettings(data, faults.Port())) {
+    if (!faults.Start(error)) {
         std::fprintf(stderr, "soak: cannot set up the bench: %s\n", error.c_str());
+        return 1;
+    }
+    const BenchDataFolder data("RunAuto=0\n" + TcpBoardSetup(faults.Port()));
+    if (!data.Error().empty()) {
+        std::fprintf(stderr, "soak: cannot set up the bench: %s\n", data.Error().c_str());
         return 1;
     }
 

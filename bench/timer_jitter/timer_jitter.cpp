@@ -7,17 +7,15 @@
 //   timer-jitter: ticks N, max-late X ms
 // where "late" is how much longer than 500 ms the gap between two ticks was.
 
+#include "bench_data_folder.h"
 #include "board/board_simulator.h"
 #include "link/brn_thread.h"
 #include "ui/shell/form_brn_main.h"
 #include "ui/tabs/test_tab.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -45,18 +43,11 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "timer_jitter: %s\n", error.c_str());
         return 1;
     }
-    QTemporaryDir data;
-    setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
-    QDir(data.path()).mkpath("VeltMaster");
-    QFile ini(data.path() + "/VeltMaster/VeltMaster.ini");
-    if (!ini.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "timer_jitter: cannot write %s\n", qPrintable(ini.fileName()));
+    BenchDataFolder data("RunAuto=0\n" + TcpBoardSetup(board.Port()) + "TimeOut=500\n");
+    if (!data.Error().empty()) {
+        std::fprintf(stderr, "timer_jitter: %s\n", data.Error().c_str());
         return 1;
     }
-    ini.write(("[SETUP]\nRunAuto=0\nUseTcp=1\nTcpAdr=127.0.0.1\nTcpPort=" +
-               std::to_string(board.Port()) + "\nTimeOut=500\n")
-                  .c_str());
-    ini.close();
 
     TFormBrnMain window;
     window.show();
